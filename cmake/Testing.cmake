@@ -1,0 +1,10 @@
+# qel_add_gtest(<target> SOURCES <files...> LIBS <libs...>): one GoogleTest executable whose cases
+# CTest discovers when the tests run (not at build time, which keeps sanitizer builds quick).
+function(qel_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  qel_project_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
