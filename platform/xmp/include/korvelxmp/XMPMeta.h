@@ -1,0 +1,210 @@
+#pragma once
+// The XMP data model: one XMP object holds schemas (by namespace URI), each with its top-level
+// properties. A property is a simple value, a structure of fields, or an array (bag, seq, alt;
+// an alt whose items carry xml:lang is a language alternative). Any node may carry qualifiers.
+//
+// Paths name nodes below a schema's top-level property, the schema given by its namespace URI:
+//   "prop" or "pfx:prop"          the top-level property (its prefix, if any, must be the schema's)
+//   "prop[3]", "prop[last()]"     an array item, 1-based
+//   "prop/pfx:field"              a structure field, nesting to any depth
+//   "prop/?pfx:qual"              a qualifier ("/@pfx:qual" is the same)
+//   "prop[?xml:lang=\"en-US\"]"   the item of a language alternative with that language
+//   "prop[pfx:field=\"value\"]"   the first structure item whose field has that value
+// Prefixes are those of the process-wide namespace registry (XMPNamespaceRegistry.h). A field step
+// without a prefix belongs to the schema's namespace. The Compose...Path helpers (XMPPath.h) build
+// these strings.
+//
+// Objects are reference counted (boost::intrusive_ptr, atomic count). An object is not locked:
+// callers serialise the use of one object; distinct objects may be used on distinct threads.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <boost/intrusive_ptr.hpp>
+#include <korvelxmp/XMPError.h>
+#include <korvelxmp/XMPOptions.h>
+
+/// The toolkit object as the client wrappers and the metadata framework hand it around. Every
+/// __XMPMeta__ is a korvel::xmp::XMPMeta (XMPMeta::FromRef converts).
+struct __XMPMeta__ {
+ protected:
+  __XMPMeta__() = default;
+  ~__XMPMeta__() = default;
+};
+
+namespace korvel {
+namespace xmp {
+
+class XMPMeta;
+using XMPMetaPtr = boost::intrusive_ptr<XMPMeta>;
+
+class XMPMeta : public __XMPMeta__ {
+ public:
+  /// A new empty object (reference count 0 until held by an XMPMetaPtr).
+  static XMPMetaPtr New();
+  /// A new object parsed from an RDF/XML packet (see ParseFromBuffer).
+  static XMPMetaPtr Parse(std::string_view packet, OptionBits options = 0);
+
+  XMPMeta(XMPMeta const&) = delete;
+  XMPMeta& operator=(XMPMeta const&) = delete;
+  ~XMPMeta();
+
+  static XMPMeta* FromRef(__XMPMeta__* ref) { return static_cast<XMPMeta*>(ref); }
+  static XMPMeta const* FromRef(__XMPMeta__ const* ref) { return static_cast<XMPMeta const*>(ref); }
+  __XMPMeta__* Ref() { return this; }
+
+  /// Reference counting: AddRef and Release are what intrusive_ptr uses; the release that takes
+  /// the count to zero destroys the object.
+  void AddRef() const;
+  void Release() const;
+  std::uint32_t RefCount() const;
+
+  /// A deep copy: same schemas, properties, qualifiers and object name.
+  XMPMetaPtr Clone() const;
+  /// Removes every schema and property, and the object name.
+  void Erase();
+
+  // --- Parsing and serialising -----------------------------------------------------------------
+
+  /// Replaces the content with the packet's: the packet wrapper or a bare rdf:RDF (elements around
+  /// rdf:RDF are skipped), any number of rdf:Description elements, and every property form of
+  /// RDF/XML that XMP uses. An empty buffer gives an empty object. Namespaces the packet declares
+  /// and the registry lacks are registered with the packet's prefix (or another free one).
+  /// Raises kErr_BadXML for XML that is not well-formed, has a DTD or nests too deep, kErr_BadRDF
+  /// or kErr_BadXMP for RDF the data model cannot hold; the object is then left unchanged.
+  void ParseFromBuffer(std::string_view packet, OptionBits options = 0);
+
+  /// The canonical RDF/XML of the object: one rdf:Description per schema, properties as elements,
+  /// inside the packet wrapper unless kSerialize_OmitPacketWrapper. Text is escaped so that
+  /// parsing the result gives back the same data model.
+  std::string SerializeToBuffer(OptionBits options = 0) const;
+
+  /// The rdf:about of the descriptions ("" when none was given).
+  std::string const& GetObjectName() const;
+  void SetObjectName(std::string_view name);
+
+  // --- Any node by path ------------------------------------------------------------------------
+
+  /// True when the node exists; then value (a simple value; empty for structures and arrays) and
+  /// options (its kProp_ bits) are set when not null.
+  bool GetProperty(std::string_view schemaNS, std::string_view path, std::string* value,
+                   OptionBits* options) const;
+  /// Sets a simple value (options may hold kProp_ValueIsURI), or, with kProp_ValueIsStruct or an
+  /// array form and a null value, makes the node an empty structure or array if it is not one
+  /// already. Creates the node and missing parents along the path (a structure for a field step,
+  /// an array item only as "[last()]"+1, i.e. appending one past the end).
+  void SetProperty(std::string_view schemaNS, std::string_view path, char const* value,
+                   OptionBits options = 0);
+  void SetProperty(std::string_view schemaNS, std::string_view path, std::string_view value,
+                   OptionBits options = 0);
+  bool DoesPropertyExist(std::string_view schemaNS, std::string_view path) const;
+  /// Removes the node and its subtree; nothing happens when it does not exist. A schema left
+  /// without properties disappears.
+  void DeleteProperty(std::string_view schemaNS, std::string_view path);
+
+  // Typed values: "True"/"False", decimal integers, and reals with enough digits to read back
+  // the same double. A get of a value that is not of the type raises kErr_BadValue.
+  bool GetProperty_Bool(std::string_view schemaNS, std::string_view path, bool* value,
+                        OptionBits* options = nullptr) const;
+  bool GetProperty_Int64(std::string_view schemaNS, std::string_view path, std::int64_t* value,
+                         OptionBits* options = nullptr) const;
+  bool GetProperty_Float(std::string_view schemaNS, std::string_view path, double* value,
+                         OptionBits* options = nullptr) const;
+  void SetProperty_Bool(std::string_view schemaNS, std::string_view path, bool value,
+                        OptionBits options = 0);
+  void SetProperty_Int64(std::string_view schemaNS, std::string_view path, std::int64_t value,
+                         OptionBits options = 0);
+  void SetProperty_Float(std::string_view schemaNS, std::string_view path, double value,
+                         OptionBits options = 0);
+
+  // --- Arrays ----------------------------------------------------------------------------------
+
+  /// Number of items of the array at arrayPath; 0 when it does not exist. Raises kErr_BadXPath
+  /// when the node exists and is not an array.
+  std::int32_t CountArrayItems(std::string_view schemaNS, std::string_view arrayPath) const;
+  /// Item itemIndex (1-based, or kArrayLastItem).
+  bool GetArrayItem(std::string_view schemaNS, std::string_view arrayPath, std::int32_t itemIndex,
+                    std::string* value, OptionBits* options) const;
+  bool DoesArrayItemExist(std::string_view schemaNS, std::string_view arrayPath,
+                          std::int32_t itemIndex) const;
+  /// Replaces item itemIndex (1..count), or appends when itemIndex is count+1. itemOptions as for
+  /// SetProperty (a null value with kProp_ValueIsStruct makes an empty structure item).
+  void SetArrayItem(std::string_view schemaNS, std::string_view arrayPath, std::int32_t itemIndex,
+                    char const* itemValue, OptionBits itemOptions = 0);
+  /// Appends an item, creating the array with the form arrayOptions (kArray_...) when missing.
+  /// Raises kErr_BadXPath when an existing array has another form.
+  void AppendArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                       OptionBits arrayOptions, char const* itemValue, OptionBits itemOptions = 0);
+  void DeleteArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                       std::int32_t itemIndex);
+
+  // --- Structures ------------------------------------------------------------------------------
+
+  bool GetStructField(std::string_view schemaNS, std::string_view structPath,
+                      std::string_view fieldNS, std::string_view fieldName, std::string* value,
+                      OptionBits* options) const;
+  /// Sets a field, creating the structure when missing.
+  void SetStructField(std::string_view schemaNS, std::string_view structPath,
+                      std::string_view fieldNS, std::string_view fieldName, char const* value,
+                      OptionBits options = 0);
+  bool DoesStructFieldExist(std::string_view schemaNS, std::string_view structPath,
+                            std::string_view fieldNS, std::string_view fieldName) const;
+  void DeleteStructField(std::string_view schemaNS, std::string_view structPath,
+                         std::string_view fieldNS, std::string_view fieldName);
+
+  // --- Qualifiers ------------------------------------------------------------------------------
+
+  bool GetQualifier(std::string_view schemaNS, std::string_view propPath, std::string_view qualNS,
+                    std::string_view qualName, std::string* value, OptionBits* options) const;
+  /// Sets a simple qualifier of an existing node (kErr_BadXPath when the node is missing).
+  void SetQualifier(std::string_view schemaNS, std::string_view propPath, std::string_view qualNS,
+                    std::string_view qualName, char const* value, OptionBits options = 0);
+  bool DoesQualifierExist(std::string_view schemaNS, std::string_view propPath,
+                          std::string_view qualNS, std::string_view qualName) const;
+  void DeleteQualifier(std::string_view schemaNS, std::string_view propPath,
+                       std::string_view qualNS, std::string_view qualName);
+
+  // --- Language alternatives -------------------------------------------------------------------
+
+  /// The item for specificLang (compared without case), else the first item of genericLang's
+  /// family ("en" matches "en-US"), else "x-default", else the first item. actualLang gets the
+  /// item's xml:lang. False when the array is missing or empty.
+  bool GetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                        std::string_view genericLang, std::string_view specificLang,
+                        std::string* actualLang, std::string* value, OptionBits* options) const;
+  /// Sets the item for specificLang, creating the language alternative when missing. Setting
+  /// "x-default" also sets it first; the first item set in an array becomes "x-default" as well.
+  /// An item whose text was equal to "x-default"'s follows it when "x-default" changes.
+  void SetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                        std::string_view genericLang, std::string_view specificLang,
+                        std::string_view value, OptionBits options = 0);
+  void DeleteLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                           std::string_view genericLang, std::string_view specificLang);
+
+  // --- Schemas ---------------------------------------------------------------------------------
+
+  /// Number of schemas holding at least one property.
+  std::size_t CountSchemas() const;
+  /// Removes every property of the schema.
+  void DeleteSchema(std::string_view schemaNS);
+
+  /// The toolkit's own node tree (defined inside the toolkit; not for its users).
+  struct Impl;
+  Impl& GetImpl() { return *impl_; }
+  Impl const& GetImpl() const { return *impl_; }
+
+ private:
+  XMPMeta();
+
+  mutable std::atomic<std::uint32_t> refCount_{0};
+  std::unique_ptr<Impl> impl_;
+};
+
+inline void intrusive_ptr_add_ref(XMPMeta const* meta) { meta->AddRef(); }
+inline void intrusive_ptr_release(XMPMeta const* meta) { meta->Release(); }
+
+}  // namespace xmp
+}  // namespace korvel
