@@ -77,10 +77,3 @@ TEST(ModuleHandle, NamesTheModuleHoldingAnAddress) {
   EXPECT_NE(framework, program);
   EXPECT_EQ(GetModuleHandleFromAddress(nullptr), nullptr);
 }
-
-TEST(ResourceManagerCursor, RecordsTheCursorShown) {
-  OS_ResourceManager resources(nullptr);
-  EXPECT_EQ(resources.GetDisplayedCursor(), 0);
-  resources.DisplayCursor(10);
-  EXPECT_EQ(resources.GetDisplayedCursor(), 10);
-}

@@ -1,6 +1,5 @@
 #pragma once
-// The resource manager of one module: reads the module's resources by name and type, and shows
-// cursors by number for the node manager.
+// The resource manager of one module: reads the module's resources by name and type.
 
 #include <vector>
 
@@ -26,14 +25,8 @@ class OS_ResourceManager {
   bool GetBinary(qelcore::U8String const& name, qelcore::U8String const& type,
                  std::vector<unsigned char>& buffer) const;
 
-  /// Shows the cursor of the number (0 the normal pointer); a host without a screen only records
-  /// it, and GetDisplayedCursor reports it.
-  virtual void DisplayCursor(int cursor) { cursor_ = cursor; }
-  int GetDisplayedCursor() const { return cursor_; }
-
  private:
   ModuleHandle module_;
-  int cursor_ = 0;
 };
 
 }  // namespace utility
