@@ -22,7 +22,8 @@ class PictorImageResourceCache {
   /// supplier. The first request decodes it; later ones with the same module, name, type and
   /// supplier return the same image. Null when the resource manager or the supplier is null, the
   /// type is unknown, the module has no such resource or its bytes do not decode; such a result
-  /// is not kept, so a later request tries again.
+  /// is not kept, so a later request tries again. Images are plain pixels, so one stays usable
+  /// after the supplier that decoded it is gone.
   boost::intrusive_ptr<pictor::ImageInterface> GetImage(OS_ResourceManager const* resources,
                                                         pictor::SupplierInterface const* supplier,
                                                         qelcore::U8String const& name, int type);
