@@ -94,8 +94,9 @@ class XMPMeta : public __XMPMeta__ {
                    OptionBits* options) const;
   /// Sets a simple value (options may hold kProp_ValueIsURI), or, with kProp_ValueIsStruct or an
   /// array form and a null value, makes the node an empty structure or array if it is not one
-  /// already. Creates the node and missing parents along the path (a structure for a field step,
-  /// an array item only as "[last()]"+1, i.e. appending one past the end).
+  /// already. Creates the node and missing parents along the path: a structure for a field step,
+  /// an array item only one past the end of an existing array ("[count+1]"). Raises kErr_BadXPath
+  /// when a step does not fit the node it meets (a field of an array, a value on a structure).
   void SetProperty(std::string_view schemaNS, std::string_view path, char const* value,
                    OptionBits options = 0);
   void SetProperty(std::string_view schemaNS, std::string_view path, std::string_view value,

@@ -19,7 +19,7 @@ std::string ComposeStructFieldPath(std::string_view schemaNS, std::string_view s
 /// "propName/?pfx:qualName".
 std::string ComposeQualifierPath(std::string_view schemaNS, std::string_view propName,
                                  std::string_view qualNS, std::string_view qualName);
-/// "arrayName[?xml:lang=\"lang\"]", the language normalised to lower case.
+/// "arrayName[?xml:lang=\"lang\"]", the language normalised (NormalizeLangValue).
 std::string ComposeLangSelector(std::string_view schemaNS, std::string_view arrayName,
                                 std::string_view langName);
 /// "arrayName[pfx:fieldName=\"fieldValue\"]".
@@ -27,8 +27,9 @@ std::string ComposeFieldSelector(std::string_view schemaNS, std::string_view arr
                                  std::string_view fieldNS, std::string_view fieldName,
                                  std::string_view fieldValue);
 
-/// A language tag in the form the toolkit stores: lower case ("EN-us" -> "en-us"), "x-default"
-/// unchanged.
+/// A language tag in the form the toolkit stores and compares: the first subtag in lower case, a
+/// two-letter second subtag in upper case, the rest in lower case ("EN-us" -> "en-US",
+/// "X-Default" -> "x-default").
 std::string NormalizeLangValue(std::string_view lang);
 
 }  // namespace xmp

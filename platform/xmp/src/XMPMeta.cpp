@@ -1,0 +1,653 @@
+// The data model operations of XMPMeta: path resolution (finding and creating nodes), and the
+// property, array, structure, qualifier and language-alternative calls built on it. Parsing and
+// serialising live in XMPParser.cpp and XMPSerializer.cpp.
+
+#include <korvelxmp/XMPMeta.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <korvelxmp/XMPNamespaces.h>
+#include <korvelxmp/XMPPath.h>
+#include "XMPNode.h"
+#include "XMPPathParser.h"
+
+namespace korvel {
+namespace xmp {
+namespace {
+
+std::string const* SchemaNS(std::string_view uri) {
+  if (uri.empty()) ThrowXMPError(kErr_BadSchema, "Empty schema namespace URI");
+  return InternNamespace(uri);
+}
+
+/// The form and value bits a setter may give, normalised: an alt-text is an alt is an ordered
+/// array.
+OptionBits CheckSetOptions(OptionBits options) {
+  if (options & kProp_ArrayIsAltText) options |= kProp_ArrayIsAlternate;
+  if (options & kProp_ArrayIsAlternate) options |= kProp_ArrayIsOrdered;
+  if (options & kProp_ArrayIsOrdered) options |= kProp_ValueIsArray;
+  options &= kProp_ValueIsURI | kProp_CompositeMask | kProp_ArrayFormMask;
+  if ((options & kProp_ValueIsStruct) && (options & kProp_ValueIsArray))
+    ThrowXMPError(kErr_BadOptions, "A node cannot be both a structure and an array");
+  if ((options & kProp_ValueIsURI) && (options & kProp_CompositeMask))
+    ThrowXMPError(kErr_BadOptions, "A URI value must be simple");
+  return options;
+}
+
+bool IsEmptySimple(Node const& node) {
+  return !node.IsComposite() && node.value.empty() && node.children.empty();
+}
+
+Node* ItemAt(Node const& array, std::int32_t index) {
+  if (index == kArrayLastItem) return array.children.empty() ? nullptr : array.children.back().get();
+  if (index < 1 || static_cast<std::size_t>(index) > array.children.size()) return nullptr;
+  return array.children[static_cast<std::size_t>(index) - 1].get();
+}
+
+Node* FindLangItem(Node const& array, std::string_view lang) {
+  for (auto const& item : array.children) {
+    std::string const* itemLang = item->Lang();
+    if (itemLang && *itemLang == lang) return item.get();
+  }
+  return nullptr;
+}
+
+Node* FindFieldSelected(Node const& array, PathStep const& step) {
+  for (auto const& item : array.children) {
+    if (!item->IsStruct()) continue;
+    Node const* field = item->FindChild(step.ns, step.name);
+    if (field && !field->IsComposite() && field->value == step.value) return item.get();
+  }
+  return nullptr;
+}
+
+/// The node a path names, or null. A step that does not fit the node it meets finds nothing.
+Node* FindNode(XMPMeta::Impl const& impl, std::string const* schemaNS,
+               std::vector<PathStep> const& steps) {
+  Node* cur = impl.FindSchema(schemaNS);
+  for (auto const& step : steps) {
+    if (!cur) return nullptr;
+    switch (step.kind) {
+      case StepKind::kField:
+        cur = (cur->IsSchema() || cur->IsStruct()) ? cur->FindChild(step.ns, step.name) : nullptr;
+        break;
+      case StepKind::kQualifier:
+        cur = cur->FindQualifier(step.ns, step.name);
+        break;
+      case StepKind::kIndex:
+        cur = cur->IsArray() ? ItemAt(*cur, step.index) : nullptr;
+        break;
+      case StepKind::kLast:
+        cur = cur->IsArray() ? ItemAt(*cur, kArrayLastItem) : nullptr;
+        break;
+      case StepKind::kLangSelector:
+        cur = cur->IsArray() ? FindLangItem(*cur, step.value) : nullptr;
+        break;
+      case StepKind::kFieldSelector:
+        cur = cur->IsArray() ? FindFieldSelected(*cur, step) : nullptr;
+        break;
+    }
+  }
+  return cur;
+}
+
+void RemoveChild(Node& parent, Node const* child) {
+  bool const isQualifier = (child->options & kProp_IsQualifier) != 0;
+  auto& list = isQualifier ? parent.qualifiers : parent.children;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == child) {
+      list.erase(it);  // destroys child
+      break;
+    }
+  }
+  if (isQualifier) parent.UpdateQualifierBits();
+}
+
+/// Removes an emptied schema node.
+void PruneSchema(XMPMeta::Impl& impl, Node* node) {
+  while (node && !node->IsSchema()) node = node->parent;
+  if (node && node->children.empty()) RemoveChild(impl.root, node);
+}
+
+/// Finds the node a path names, creating it and its missing parents. When anything fails, the
+/// nodes created so far are removed again.
+class NodeCreator {
+ public:
+  explicit NodeCreator(XMPMeta::Impl& impl) : impl_(impl) {}
+  ~NodeCreator() {
+    if (firstCreated_ && !committed_) {
+      Node* parent = firstCreated_->parent;
+      RemoveChild(*parent, firstCreated_);
+      PruneSchema(impl_, parent);
+    }
+  }
+  void Commit() { committed_ = true; }
+  bool Created() const { return leafCreated_; }
+
+  Node* Resolve(std::string const* schemaNS, std::vector<PathStep> const& steps) {
+    Node* cur = impl_.FindSchema(schemaNS);
+    if (!cur) cur = Note(impl_.FindOrAddSchema(schemaNS));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      PathStep const& step = steps[i];
+      leafCreated_ = false;
+      switch (step.kind) {
+        case StepKind::kField: {
+          if (cur->IsArray())
+            ThrowXMPError(kErr_BadXPath, "An array item must be named by index, not \"" + step.name + "\"");
+          if (!cur->IsSchema() && !cur->IsStruct()) {
+            if (!IsEmptySimple(*cur))
+              ThrowXMPError(kErr_BadXPath, "Fields are allowed only in structures");
+            cur->options |= kProp_ValueIsStruct;
+          }
+          Node* child = cur->FindChild(step.ns, step.name);
+          if (!child) child = Note(cur->AddChild(step.ns, step.name));
+          cur = child;
+          break;
+        }
+        case StepKind::kQualifier: {
+          Node* qual = cur->FindQualifier(step.ns, step.name);
+          if (!qual) qual = Note(cur->AddQualifier(step.ns, step.name, std::string()));
+          cur = qual;
+          break;
+        }
+        case StepKind::kIndex:
+        case StepKind::kLast: {
+          if (!cur->IsArray())
+            ThrowXMPError(kErr_BadXPath, "Indexes are allowed only in existing arrays");
+          std::size_t const count = cur->children.size();
+          if (step.kind == StepKind::kLast && count == 0)
+            ThrowXMPError(kErr_BadIndex, "The array has no last item");
+          std::size_t const index = step.kind == StepKind::kLast ? count : std::size_t(step.index);
+          if (index <= count) {
+            cur = cur->children[index - 1].get();
+          } else if (index == count + 1) {
+            cur = Note(cur->AddChild(EmptyNS(), kArrayItemName));
+          } else {
+            ThrowXMPError(kErr_BadIndex, "Array index out of range");
+          }
+          break;
+        }
+        case StepKind::kLangSelector:
+        case StepKind::kFieldSelector: {
+          Node* item = cur->IsArray() ? (step.kind == StepKind::kLangSelector
+                                             ? FindLangItem(*cur, step.value)
+                                             : FindFieldSelected(*cur, step))
+                                      : nullptr;
+          if (!item) ThrowXMPError(kErr_BadXPath, "No array item matches the selector");
+          cur = item;
+          break;
+        }
+      }
+    }
+    return cur;
+  }
+
+ private:
+  Node* Note(Node* created) {
+    if (!firstCreated_) firstCreated_ = created;
+    leafCreated_ = true;
+    return created;
+  }
+
+  XMPMeta::Impl& impl_;
+  Node* firstCreated_ = nullptr;
+  bool leafCreated_ = false;
+  bool committed_ = false;
+};
+
+/// Gives node the value or form of a setter. value null means "the form only" for a composite
+/// and the empty text for a simple value.
+void AssignNode(Node& node, char const* value, OptionBits options, bool isNew) {
+  OptionBits const qualBits = node.options & (kProp_HasQualifiers | kProp_HasLang | kProp_HasType |
+                                              kProp_IsQualifier);
+  if (options & kProp_CompositeMask) {
+    if (value != nullptr && *value != '\0')
+      ThrowXMPError(kErr_BadXPath, "A structure or array cannot have a value");
+    OptionBits const form = options & (kProp_CompositeMask | kProp_ArrayFormMask);
+    if (isNew || IsEmptySimple(node)) {
+      node.options = qualBits | form;
+      node.value.clear();
+      return;
+    }
+    OptionBits const have = node.options & (kProp_CompositeMask | kProp_ArrayFormMask);
+    // An alt whose items gained languages is still the alt the caller asked for.
+    if ((have & ~kProp_ArrayIsAltText) != (form & ~kProp_ArrayIsAltText))
+      ThrowXMPError(kErr_BadXPath, "The node exists with another form");
+    return;
+  }
+  if (node.IsComposite()) ThrowXMPError(kErr_BadXPath, "A structure or array cannot have a value");
+  std::string_view const text = value ? std::string_view(value) : std::string_view();
+  CheckValueText(text);
+  node.value.assign(text.data(), text.size());
+  node.options = qualBits | (options & kProp_ValueIsURI);
+}
+
+bool Report(Node const* node, std::string* value, OptionBits* options) {
+  if (!node) return false;
+  if (value) *value = node->value;
+  if (options) *options = node->options;
+  return true;
+}
+
+std::string FieldPath(std::string_view structPath, std::string_view fieldNS,
+                      std::string_view fieldName) {
+  return std::string(structPath) + "/" + QualifiedName(fieldNS, fieldName);
+}
+
+std::string QualifierPath(std::string_view propPath, std::string_view qualNS,
+                          std::string_view qualName) {
+  return std::string(propPath) + "/?" + QualifiedName(qualNS, qualName);
+}
+
+bool LangMatchesGeneric(std::string const& lang, std::string const& generic) {
+  return lang == generic ||
+         (lang.size() > generic.size() && lang.compare(0, generic.size(), generic) == 0 &&
+          lang[generic.size()] == '-');
+}
+
+}  // namespace
+
+// --- Lifetime ------------------------------------------------------------------------------------
+
+XMPMeta::XMPMeta() : impl_(std::make_unique<Impl>()) {}
+XMPMeta::~XMPMeta() = default;
+
+XMPMetaPtr XMPMeta::New() { return XMPMetaPtr(new XMPMeta()); }
+
+XMPMetaPtr XMPMeta::Parse(std::string_view packet, OptionBits options) {
+  XMPMetaPtr meta = New();
+  meta->ParseFromBuffer(packet, options);
+  return meta;
+}
+
+void XMPMeta::AddRef() const { refCount_.fetch_add(1, std::memory_order_relaxed); }
+void XMPMeta::Release() const {
+  if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+std::uint32_t XMPMeta::RefCount() const { return refCount_.load(); }
+
+XMPMetaPtr XMPMeta::Clone() const {
+  XMPMetaPtr copy = New();
+  copy->impl_->objectName = impl_->objectName;
+  for (auto const& schema : impl_->root.children)
+    copy->impl_->root.children.push_back(schema->Clone(&copy->impl_->root));
+  return copy;
+}
+
+void XMPMeta::Erase() {
+  impl_->root.children.clear();
+  impl_->objectName.clear();
+}
+
+std::string const& XMPMeta::GetObjectName() const { return impl_->objectName; }
+void XMPMeta::SetObjectName(std::string_view name) {
+  CheckValueText(name);
+  impl_->objectName = std::string(name);
+}
+
+// --- Any node by path ----------------------------------------------------------------------------
+
+bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std::string* value,
+                          OptionBits* options) const {
+  std::string const* schema = SchemaNS(schemaNS);
+  return Report(FindNode(*impl_, schema, ParsePath(schema, path)), value, options);
+}
+
+void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path, char const* value,
+                          OptionBits options) {
+  options = CheckSetOptions(options);
+  std::string const* schema = SchemaNS(schemaNS);
+  auto const steps = ParsePath(schema, path);
+  NodeCreator creator(*impl_);
+  Node* node = creator.Resolve(schema, steps);
+  AssignNode(*node, value, options, creator.Created());
+  creator.Commit();
+}
+
+void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path,
+                          std::string_view value, OptionBits options) {
+  std::string const text(value);
+  SetProperty(schemaNS, path, text.c_str(), options);
+}
+
+bool XMPMeta::DoesPropertyExist(std::string_view schemaNS, std::string_view path) const {
+  return GetProperty(schemaNS, path, nullptr, nullptr);
+}
+
+void XMPMeta::DeleteProperty(std::string_view schemaNS, std::string_view path) {
+  std::string const* schema = SchemaNS(schemaNS);
+  Node* node = FindNode(*impl_, schema, ParsePath(schema, path));
+  if (!node) return;
+  Node* parent = node->parent;
+  RemoveChild(*parent, node);
+  PruneSchema(*impl_, parent);
+}
+
+// --- Typed values --------------------------------------------------------------------------------
+
+bool XMPMeta::GetProperty_Bool(std::string_view schemaNS, std::string_view path, bool* value,
+                               OptionBits* options) const {
+  std::string text;
+  if (!GetProperty(schemaNS, path, &text, options)) return false;
+  std::string lower = text;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  bool result;
+  if (lower == "true" || lower == "1") {
+    result = true;
+  } else if (lower == "false" || lower == "0") {
+    result = false;
+  } else {
+    ThrowXMPError(kErr_BadValue, "\"" + text + "\" is not a Boolean");
+  }
+  if (value) *value = result;
+  return true;
+}
+
+bool XMPMeta::GetProperty_Int64(std::string_view schemaNS, std::string_view path,
+                                std::int64_t* value, OptionBits* options) const {
+  std::string text;
+  if (!GetProperty(schemaNS, path, &text, options)) return false;
+  char const* begin = text.data();
+  char const* const end = text.data() + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  std::int64_t result = 0;
+  auto const parsed = std::from_chars(begin, end, result);
+  if (begin == end || parsed.ec != std::errc() || parsed.ptr != end)
+    ThrowXMPError(kErr_BadValue, "\"" + text + "\" is not a 64-bit integer");
+  if (value) *value = result;
+  return true;
+}
+
+bool XMPMeta::GetProperty_Float(std::string_view schemaNS, std::string_view path, double* value,
+                                OptionBits* options) const {
+  std::string text;
+  if (!GetProperty(schemaNS, path, &text, options)) return false;
+  char const* begin = text.data();
+  char const* const end = text.data() + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  double result = 0;
+  auto const parsed = std::from_chars(begin, end, result);
+  if (begin == end || parsed.ec != std::errc() || parsed.ptr != end)
+    ThrowXMPError(kErr_BadValue, "\"" + text + "\" is not a real number");
+  if (value) *value = result;
+  return true;
+}
+
+void XMPMeta::SetProperty_Bool(std::string_view schemaNS, std::string_view path, bool value,
+                               OptionBits options) {
+  SetProperty(schemaNS, path, value ? "True" : "False", options);
+}
+
+void XMPMeta::SetProperty_Int64(std::string_view schemaNS, std::string_view path,
+                                std::int64_t value, OptionBits options) {
+  SetProperty(schemaNS, path, std::to_string(value).c_str(), options);
+}
+
+void XMPMeta::SetProperty_Float(std::string_view schemaNS, std::string_view path, double value,
+                                OptionBits options) {
+  char buffer[64];
+  auto const written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  *written.ptr = '\0';
+  SetProperty(schemaNS, path, buffer, options);
+}
+
+// --- Arrays --------------------------------------------------------------------------------------
+
+std::int32_t XMPMeta::CountArrayItems(std::string_view schemaNS, std::string_view arrayPath) const {
+  std::string const* schema = SchemaNS(schemaNS);
+  Node const* node = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  if (!node) return 0;
+  if (!node->IsArray())
+    ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an array");
+  return static_cast<std::int32_t>(node->children.size());
+}
+
+bool XMPMeta::GetArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                           std::int32_t itemIndex, std::string* value, OptionBits* options) const {
+  std::string const* schema = SchemaNS(schemaNS);
+  Node const* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  if (itemIndex != kArrayLastItem && itemIndex < 1)
+    ThrowXMPError(kErr_BadIndex, "Array index below 1");
+  if (!array || !array->IsArray()) return false;
+  return Report(ItemAt(*array, itemIndex), value, options);
+}
+
+bool XMPMeta::DoesArrayItemExist(std::string_view schemaNS, std::string_view arrayPath,
+                                 std::int32_t itemIndex) const {
+  return GetArrayItem(schemaNS, arrayPath, itemIndex, nullptr, nullptr);
+}
+
+void XMPMeta::SetArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                           std::int32_t itemIndex, char const* itemValue, OptionBits itemOptions) {
+  itemOptions = CheckSetOptions(itemOptions);
+  std::string const* schema = SchemaNS(schemaNS);
+  Node* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  if (!array || !array->IsArray())
+    ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an existing array");
+  std::size_t const count = array->children.size();
+  std::size_t index;
+  if (itemIndex == kArrayLastItem) {
+    if (count == 0) ThrowXMPError(kErr_BadIndex, "The array has no last item");
+    index = count;
+  } else if (itemIndex < 1 || static_cast<std::size_t>(itemIndex) > count + 1) {
+    ThrowXMPError(kErr_BadIndex, "Array index out of range");
+  } else {
+    index = static_cast<std::size_t>(itemIndex);
+  }
+  if (index <= count) {
+    AssignNode(*array->children[index - 1], itemValue, itemOptions, false);
+    return;
+  }
+  auto item = std::make_unique<Node>(array, EmptyNS(), kArrayItemName);
+  AssignNode(*item, itemValue, itemOptions, true);
+  array->children.push_back(std::move(item));
+}
+
+void XMPMeta::AppendArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                              OptionBits arrayOptions, char const* itemValue,
+                              OptionBits itemOptions) {
+  arrayOptions = CheckSetOptions(arrayOptions);
+  itemOptions = CheckSetOptions(itemOptions);
+  if (arrayOptions != 0 && !(arrayOptions & kProp_ValueIsArray))
+    ThrowXMPError(kErr_BadOptions, "The array options must name an array form");
+  std::string const* schema = SchemaNS(schemaNS);
+  auto const steps = ParsePath(schema, arrayPath);
+  NodeCreator creator(*impl_);
+  Node* array = creator.Resolve(schema, steps);
+  if (creator.Created() || IsEmptySimple(*array)) {
+    if (arrayOptions == 0) ThrowXMPError(kErr_BadOptions, "A new array needs an array form");
+    AssignNode(*array, nullptr, arrayOptions, true);
+  } else if (!array->IsArray()) {
+    ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an array");
+  } else if (arrayOptions != 0) {
+    AssignNode(*array, nullptr, arrayOptions, false);
+  }
+  auto item = std::make_unique<Node>(array, EmptyNS(), kArrayItemName);
+  AssignNode(*item, itemValue, itemOptions, true);
+  array->children.push_back(std::move(item));
+  creator.Commit();
+}
+
+void XMPMeta::DeleteArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                              std::int32_t itemIndex) {
+  if (itemIndex != kArrayLastItem && itemIndex < 1) ThrowXMPError(kErr_BadIndex, "Array index below 1");
+  std::string const* schema = SchemaNS(schemaNS);
+  Node* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  if (!array || !array->IsArray()) return;
+  if (Node* item = ItemAt(*array, itemIndex)) RemoveChild(*array, item);
+}
+
+// --- Structures ----------------------------------------------------------------------------------
+
+bool XMPMeta::GetStructField(std::string_view schemaNS, std::string_view structPath,
+                             std::string_view fieldNS, std::string_view fieldName,
+                             std::string* value, OptionBits* options) const {
+  return GetProperty(schemaNS, FieldPath(structPath, fieldNS, fieldName), value, options);
+}
+
+void XMPMeta::SetStructField(std::string_view schemaNS, std::string_view structPath,
+                             std::string_view fieldNS, std::string_view fieldName,
+                             char const* value, OptionBits options) {
+  SetProperty(schemaNS, FieldPath(structPath, fieldNS, fieldName), value, options);
+}
+
+bool XMPMeta::DoesStructFieldExist(std::string_view schemaNS, std::string_view structPath,
+                                   std::string_view fieldNS, std::string_view fieldName) const {
+  return GetStructField(schemaNS, structPath, fieldNS, fieldName, nullptr, nullptr);
+}
+
+void XMPMeta::DeleteStructField(std::string_view schemaNS, std::string_view structPath,
+                                std::string_view fieldNS, std::string_view fieldName) {
+  DeleteProperty(schemaNS, FieldPath(structPath, fieldNS, fieldName));
+}
+
+// --- Qualifiers ----------------------------------------------------------------------------------
+
+bool XMPMeta::GetQualifier(std::string_view schemaNS, std::string_view propPath,
+                           std::string_view qualNS, std::string_view qualName, std::string* value,
+                           OptionBits* options) const {
+  return GetProperty(schemaNS, QualifierPath(propPath, qualNS, qualName), value, options);
+}
+
+void XMPMeta::SetQualifier(std::string_view schemaNS, std::string_view propPath,
+                           std::string_view qualNS, std::string_view qualName, char const* value,
+                           OptionBits options) {
+  if (!DoesPropertyExist(schemaNS, propPath))
+    ThrowXMPError(kErr_BadXPath, "A qualifier needs an existing property");
+  if (options & kProp_CompositeMask) ThrowXMPError(kErr_BadOptions, "Qualifiers are simple values");
+  std::string const path = QualifierPath(propPath, qualNS, qualName);
+  if (qualNS == ns::kXML && qualName == "lang") {
+    std::string const lang = NormalizeLangValue(value ? value : "");
+    SetProperty(schemaNS, path, lang.c_str(), options);
+    return;
+  }
+  SetProperty(schemaNS, path, value, options);
+}
+
+bool XMPMeta::DoesQualifierExist(std::string_view schemaNS, std::string_view propPath,
+                                 std::string_view qualNS, std::string_view qualName) const {
+  return GetQualifier(schemaNS, propPath, qualNS, qualName, nullptr, nullptr);
+}
+
+void XMPMeta::DeleteQualifier(std::string_view schemaNS, std::string_view propPath,
+                              std::string_view qualNS, std::string_view qualName) {
+  DeleteProperty(schemaNS, QualifierPath(propPath, qualNS, qualName));
+}
+
+// --- Language alternatives -----------------------------------------------------------------------
+
+bool XMPMeta::GetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                               std::string_view genericLang, std::string_view specificLang,
+                               std::string* actualLang, std::string* value,
+                               OptionBits* options) const {
+  if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
+  std::string const* schema = SchemaNS(schemaNS);
+  Node const* array = FindNode(*impl_, schema, ParsePath(schema, altTextPath));
+  if (!array || !array->IsArray() || array->children.empty()) return false;
+  std::string const specific = NormalizeLangValue(specificLang);
+  std::string const generic = NormalizeLangValue(genericLang);
+  Node const* found = FindLangItem(*array, specific);
+  if (!found && !generic.empty()) {
+    for (auto const& item : array->children) {
+      std::string const* lang = item->Lang();
+      if (lang && LangMatchesGeneric(*lang, generic)) {
+        found = item.get();
+        break;
+      }
+    }
+  }
+  if (!found) found = FindLangItem(*array, "x-default");
+  if (!found) found = array->children.front().get();
+  if (actualLang) {
+    std::string const* lang = found->Lang();
+    *actualLang = lang ? *lang : std::string();
+  }
+  return Report(found, value, options);
+}
+
+void XMPMeta::SetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                               std::string_view genericLang, std::string_view specificLang,
+                               std::string_view value, OptionBits options) {
+  (void)genericLang;  // the item is chosen by the specific language alone
+  if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
+  options = CheckSetOptions(options);
+  if (options & kProp_CompositeMask) ThrowXMPError(kErr_BadOptions, "Language items are simple");
+  CheckValueText(value);
+  std::string const lang = NormalizeLangValue(specificLang);
+  std::string const* schema = SchemaNS(schemaNS);
+  auto const steps = ParsePath(schema, altTextPath);
+  NodeCreator creator(*impl_);
+  Node* array = creator.Resolve(schema, steps);
+  if (creator.Created() || IsEmptySimple(*array)) {
+    AssignNode(*array, nullptr, kArray_AltText, true);
+  } else if (!array->IsArray() || !(array->options & kProp_ArrayIsAlternate)) {
+    ThrowXMPError(kErr_BadXPath, "\"" + std::string(altTextPath) + "\" is not a language alternative");
+  }
+  for (auto const& item : array->children) {
+    if (!item->Lang() || item->IsComposite())
+      ThrowXMPError(kErr_BadXPath, "\"" + std::string(altTextPath) + "\" is not a language alternative");
+  }
+  array->options |= kProp_ArrayIsAltText;
+
+  auto addItem = [&](std::string const& itemLang, bool first) {
+    auto item = std::make_unique<Node>(array, EmptyNS(), kArrayItemName);
+    item->AddQualifier(XmlNS(), "lang", itemLang);
+    Node* added = item.get();
+    array->children.insert(first ? array->children.begin() : array->children.end(), std::move(item));
+    return added;
+  };
+  auto setText = [&](Node& item) {
+    item.value.assign(value.data(), value.size());
+    item.options = (item.options & ~kProp_ValueIsURI) | (options & kProp_ValueIsURI);
+  };
+
+  Node* xDefault = FindLangItem(*array, "x-default");
+  if (lang == "x-default") {
+    if (!xDefault) {
+      xDefault = addItem(lang, true);
+    } else {
+      std::string const old = xDefault->value;
+      for (auto const& item : array->children) {
+        if (item.get() != xDefault && item->value == old) setText(*item);
+      }
+    }
+    setText(*xDefault);
+  } else {
+    Node* item = FindLangItem(*array, lang);
+    bool const linkedToDefault = item && xDefault && xDefault->value == item->value;
+    if (!item) item = addItem(lang, false);
+    setText(*item);
+    if (!xDefault) {
+      setText(*addItem("x-default", true));
+    } else if (linkedToDefault && array->children.size() == 2) {
+      setText(*xDefault);
+    }
+  }
+  creator.Commit();
+}
+
+void XMPMeta::DeleteLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
+                                  std::string_view genericLang, std::string_view specificLang) {
+  (void)genericLang;
+  if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
+  std::string const* schema = SchemaNS(schemaNS);
+  Node* array = FindNode(*impl_, schema, ParsePath(schema, altTextPath));
+  if (!array || !array->IsArray()) return;
+  if (Node* item = FindLangItem(*array, NormalizeLangValue(specificLang))) RemoveChild(*array, item);
+}
+
+// --- Schemas -------------------------------------------------------------------------------------
+
+std::size_t XMPMeta::CountSchemas() const {
+  return static_cast<std::size_t>(std::count_if(
+      impl_->root.children.begin(), impl_->root.children.end(),
+      [](NodePtr const& schema) { return !schema->children.empty(); }));
+}
+
+void XMPMeta::DeleteSchema(std::string_view schemaNS) {
+  if (Node* schema = impl_->FindSchema(SchemaNS(schemaNS))) RemoveChild(impl_->root, schema);
+}
+
+}  // namespace xmp
+}  // namespace korvel

@@ -1,0 +1,148 @@
+#include "XMPNode.h"
+
+#include <mutex>
+#include <unordered_set>
+#include <korvelxmp/XMPNamespaces.h>
+
+namespace korvel {
+namespace xmp {
+
+std::string const* InternNamespace(std::string_view uri) {
+  // Never shrinks: nodes and parsers keep the pointers without a lock.
+  static std::mutex mutex;
+  static std::unordered_set<std::string> table;
+  std::lock_guard<std::mutex> lock(mutex);
+  return &*table.emplace(uri).first;
+}
+
+std::string const* EmptyNS() {
+  static std::string const* const uri = InternNamespace("");
+  return uri;
+}
+std::string const* RdfNS() {
+  static std::string const* const uri = InternNamespace(ns::kRDF);
+  return uri;
+}
+std::string const* XmlNS() {
+  static std::string const* const uri = InternNamespace(ns::kXML);
+  return uri;
+}
+
+Node* Node::FindChild(std::string const* childNS, std::string_view childName) const {
+  for (auto const& child : children) {
+    if (child->ns == childNS && child->name == childName) return child.get();
+  }
+  return nullptr;
+}
+
+Node* Node::FindQualifier(std::string const* qualNS, std::string_view qualName) const {
+  for (auto const& qual : qualifiers) {
+    if (qual->ns == qualNS && qual->name == qualName) return qual.get();
+  }
+  return nullptr;
+}
+
+Node* Node::AddChild(std::string const* childNS, std::string childName, OptionBits childOptions) {
+  children.push_back(std::make_unique<Node>(this, childNS, std::move(childName), childOptions));
+  return children.back().get();
+}
+
+Node* Node::AddQualifier(std::string const* qualNS, std::string qualName, std::string qualValue) {
+  auto qual = std::make_unique<Node>(this, qualNS, std::move(qualName), kProp_IsQualifier);
+  qual->value = std::move(qualValue);
+  Node* added = qual.get();
+  bool const isLang = qualNS == XmlNS() && added->name == "lang";
+  qualifiers.insert(isLang ? qualifiers.begin() : qualifiers.end(), std::move(qual));
+  UpdateQualifierBits();
+  return added;
+}
+
+void Node::RemoveQualifier(Node const* qualifier) {
+  for (auto it = qualifiers.begin(); it != qualifiers.end(); ++it) {
+    if (it->get() == qualifier) {
+      qualifiers.erase(it);
+      break;
+    }
+  }
+  UpdateQualifierBits();
+}
+
+void Node::UpdateQualifierBits() {
+  options &= ~(kProp_HasQualifiers | kProp_HasLang | kProp_HasType);
+  for (auto const& qual : qualifiers) {
+    options |= kProp_HasQualifiers;
+    if (qual->ns == XmlNS() && qual->name == "lang") options |= kProp_HasLang;
+    if (qual->ns == RdfNS() && qual->name == "type") options |= kProp_HasType;
+  }
+}
+
+std::string const* Node::Lang() const {
+  if (!qualifiers.empty() && qualifiers.front()->ns == XmlNS() && qualifiers.front()->name == "lang")
+    return &qualifiers.front()->value;
+  return nullptr;
+}
+
+NodePtr Node::Clone(Node* newParent) const {
+  auto copy = std::make_unique<Node>(newParent, ns, name, options);
+  copy->value = value;
+  copy->children.reserve(children.size());
+  for (auto const& child : children) copy->children.push_back(child->Clone(copy.get()));
+  copy->qualifiers.reserve(qualifiers.size());
+  for (auto const& qual : qualifiers) copy->qualifiers.push_back(qual->Clone(copy.get()));
+  return copy;
+}
+
+XMPMeta::Impl::Impl() : root(nullptr, EmptyNS(), std::string()) {}
+
+Node* XMPMeta::Impl::FindSchema(std::string const* schemaNS) const {
+  for (auto const& schema : root.children) {
+    if (schema->ns == schemaNS) return schema.get();
+  }
+  return nullptr;
+}
+
+Node* XMPMeta::Impl::FindOrAddSchema(std::string const* schemaNS) {
+  if (Node* schema = FindSchema(schemaNS)) return schema;
+  return root.AddChild(schemaNS, *schemaNS, kProp_IsSchemaNode);
+}
+
+void CheckValueText(std::string_view text) {
+  auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
+  std::size_t const size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    unsigned char const c = bytes[i];
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        ThrowXMPError(kErr_BadValue, "Control characters cannot be stored in XMP");
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint32_t codePoint;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      codePoint = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      codePoint = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      codePoint = c & 0x07;
+    } else {
+      ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
+    }
+    if (i + length > size) ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
+      codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+    }
+    bool const overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    bool const surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (overlong || surrogate || codePoint > 0x10FFFF || codePoint == 0xFFFE || codePoint == 0xFFFF)
+      ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
+    i += length;
+  }
+}
+
+}  // namespace xmp
+}  // namespace korvel

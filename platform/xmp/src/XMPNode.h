@@ -1,0 +1,77 @@
+#pragma once
+// The node tree behind XMPMeta. The root's children are the schema nodes (named by their URI);
+// below them the properties, whose children are structure fields or array items ("[]"), and whose
+// qualifiers are kept apart from the children, xml:lang first.
+//
+// Namespace URIs are interned (InternNamespace): a node holds a pointer to the one process-wide
+// copy, so comparing namespaces compares pointers and a node costs no allocation for its URI.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <korvelxmp/XMPMeta.h>
+#include <korvelxmp/XMPOptions.h>
+
+namespace korvel {
+namespace xmp {
+
+/// The process-wide copy of uri; the same pointer for equal texts, valid until the process ends.
+std::string const* InternNamespace(std::string_view uri);
+
+struct Node;
+using NodePtr = std::unique_ptr<Node>;
+using NodeList = std::vector<NodePtr>;
+
+inline constexpr char kArrayItemName[] = "[]";
+
+struct Node {
+  Node(Node* parentNode, std::string const* nodeNS, std::string nodeName, OptionBits nodeOptions = 0)
+      : ns(nodeNS), name(std::move(nodeName)), options(nodeOptions), parent(parentNode) {}
+
+  std::string const* ns;  // interned; the empty text for array items and the root
+  std::string name;       // local name; the URI for a schema node; "[]" for an array item
+  std::string value;
+  OptionBits options;
+  Node* parent;
+  NodeList children;
+  NodeList qualifiers;
+
+  bool IsArray() const { return (options & kProp_ValueIsArray) != 0; }
+  bool IsStruct() const { return (options & kProp_ValueIsStruct) != 0; }
+  bool IsComposite() const { return (options & kProp_CompositeMask) != 0; }
+  bool IsSchema() const { return (options & kProp_IsSchemaNode) != 0; }
+
+  Node* FindChild(std::string const* childNS, std::string_view childName) const;
+  Node* FindQualifier(std::string const* qualNS, std::string_view qualName) const;
+  Node* AddChild(std::string const* childNS, std::string childName, OptionBits childOptions = 0);
+  /// Adds a qualifier, xml:lang first, and sets the parent's qualifier bits.
+  Node* AddQualifier(std::string const* qualNS, std::string qualName, std::string qualValue);
+  void RemoveQualifier(Node const* qualifier);
+  /// Recomputes kProp_HasQualifiers, kProp_HasLang and kProp_HasType from the qualifiers.
+  void UpdateQualifierBits();
+  /// The value of the xml:lang qualifier, or null.
+  std::string const* Lang() const;
+  NodePtr Clone(Node* newParent) const;
+};
+
+/// Interned URIs used everywhere.
+std::string const* EmptyNS();
+std::string const* RdfNS();
+std::string const* XmlNS();
+
+struct XMPMeta::Impl {
+  Impl();
+  std::string objectName;
+  Node root;
+
+  Node* FindSchema(std::string const* schemaNS) const;
+  Node* FindOrAddSchema(std::string const* schemaNS);
+};
+
+/// Checks text for storing: well-formed UTF-8 without the control characters XML cannot carry.
+/// Raises kErr_BadValue otherwise.
+void CheckValueText(std::string_view text);
+
+}  // namespace xmp
+}  // namespace korvel

@@ -1,0 +1,199 @@
+// The data model: properties, structures, arrays, language alternatives and qualifiers by path.
+
+#include <korvelxmp/XMPMeta.h>
+
+#include <gtest/gtest.h>
+#include <korvelxmp/XMPNamespaces.h>
+
+namespace korvel {
+namespace xmp {
+namespace {
+
+using ns::kDublinCore;
+using ns::kXMPBasic;
+using ns::kXMPDynamicMedia;
+using ns::kXMPScript;
+
+class XMPMetaTest : public ::testing::Test {
+ protected:
+  std::string Get(char const* schema, std::string const& path) {
+    std::string value;
+    EXPECT_TRUE(meta->GetProperty(schema, path, &value, nullptr)) << path;
+    return value;
+  }
+  OptionBits Options(char const* schema, std::string const& path) {
+    OptionBits options = 0;
+    EXPECT_TRUE(meta->GetProperty(schema, path, nullptr, &options)) << path;
+    return options;
+  }
+
+  XMPMetaPtr meta = XMPMeta::New();
+};
+
+std::int32_t ErrorOf(std::function<void()> const& call) {
+  try {
+    call();
+  } catch (XMPException const& e) {
+    EXPECT_FALSE(e.GetErrMsg().empty());
+    return e.GetID();
+  }
+  return -1;
+}
+
+TEST_F(XMPMetaTest, SimplePropertiesAreSetReadAndDeleted) {
+  meta->SetProperty(kDublinCore, "format", "video/mp4");
+  meta->SetProperty(kXMPBasic, "xmp:CreatorTool", "Tool");
+  EXPECT_EQ(Get(kDublinCore, "dc:format"), "video/mp4");
+  EXPECT_EQ(Get(kXMPBasic, "CreatorTool"), "Tool");
+  EXPECT_EQ(meta->CountSchemas(), 2u);
+
+  meta->SetProperty(kDublinCore, "format", "audio/wav");
+  EXPECT_EQ(Get(kDublinCore, "format"), "audio/wav");
+
+  meta->DeleteProperty(kDublinCore, "format");
+  EXPECT_FALSE(meta->DoesPropertyExist(kDublinCore, "format"));
+  EXPECT_EQ(meta->CountSchemas(), 1u) << "a schema without properties disappears";
+  meta->DeleteProperty(kDublinCore, "format");  // deleting what is not there is no error
+}
+
+TEST_F(XMPMetaTest, StructureFieldsNestToAnyDepth) {
+  meta->SetStructField(kXMPBasic, "Outer", kXMPBasic, "Inner", nullptr, kProp_ValueIsStruct);
+  meta->SetProperty(kXMPBasic, "Outer/xmp:Inner/xmp:Deep/dc:leaf", "x");
+  EXPECT_EQ(Get(kXMPBasic, "Outer/xmp:Inner/xmp:Deep/dc:leaf"), "x");
+  EXPECT_TRUE(Options(kXMPBasic, "Outer/xmp:Inner/xmp:Deep") & kProp_ValueIsStruct);
+  std::string value;
+  EXPECT_TRUE(meta->GetStructField(kXMPBasic, "Outer/xmp:Inner/xmp:Deep", kDublinCore, "leaf",
+                                   &value, nullptr));
+  EXPECT_EQ(value, "x");
+  EXPECT_FALSE(meta->DoesStructFieldExist(kXMPBasic, "Outer", kXMPBasic, "Missing"));
+}
+
+TEST_F(XMPMetaTest, ArraysAreAddressedByOneBasedItemPaths) {
+  meta->AppendArrayItem(kXMPScript, "dialogSequence", kArray_Seq, nullptr, kProp_ValueIsStruct);
+  meta->SetStructField(kXMPScript, "dialogSequence[1]", kXMPScript, "character", "A");
+  meta->AppendArrayItem(kXMPScript, "dialogSequence", 0, nullptr, kProp_ValueIsStruct);
+  meta->SetStructField(kXMPScript, "dialogSequence[last()]", kXMPScript, "character", "B");
+
+  EXPECT_EQ(meta->CountArrayItems(kXMPScript, "dialogSequence"), 2);
+  EXPECT_EQ(Get(kXMPScript, "dialogSequence[1]/xmpScript:character"), "A");
+  EXPECT_EQ(Get(kXMPScript, "dialogSequence[2]/xmpScript:character"), "B");
+  EXPECT_EQ(Options(kXMPScript, "dialogSequence") & kProp_ArrayFormMask, kArray_Seq);
+  EXPECT_FALSE(meta->DoesArrayItemExist(kXMPScript, "dialogSequence", 3));
+
+  meta->SetArrayItem(kXMPScript, "dialogSequence", 3, nullptr, kProp_ValueIsStruct);  // one past the end
+  EXPECT_EQ(meta->CountArrayItems(kXMPScript, "dialogSequence"), 3);
+  EXPECT_EQ(ErrorOf([&] { meta->SetArrayItem(kXMPScript, "dialogSequence", 5, "x"); }), kErr_BadIndex);
+
+  meta->DeleteArrayItem(kXMPScript, "dialogSequence", 1);
+  EXPECT_EQ(Get(kXMPScript, "dialogSequence[1]/xmpScript:character"), "B");
+}
+
+TEST_F(XMPMetaTest, CountingItemsOfAMissingArrayGivesZeroAndOfANonArrayAnError) {
+  EXPECT_EQ(meta->CountArrayItems(kXMPScript, "dialogSequence"), 0);
+  meta->SetProperty(kDublinCore, "format", "x");
+  EXPECT_EQ(ErrorOf([&] { meta->CountArrayItems(kDublinCore, "format"); }), kErr_BadXPath);
+}
+
+TEST_F(XMPMetaTest, LanguageAlternativesFallBackToXDefault) {
+  meta->SetLocalizedText(kDublinCore, "title", "", "en-US", "Hello");
+  EXPECT_EQ(meta->CountArrayItems(kDublinCore, "title"), 2) << "the first item also becomes x-default";
+  EXPECT_EQ(Get(kDublinCore, "title[1]/?xml:lang"), "x-default");
+  EXPECT_TRUE(Options(kDublinCore, "title") & kProp_ArrayIsAltText);
+
+  meta->SetLocalizedText(kDublinCore, "title", "", "de-DE", "Hallo");
+  std::string lang, value;
+  EXPECT_TRUE(meta->GetLocalizedText(kDublinCore, "title", "de", "de-AT", &lang, &value, nullptr));
+  EXPECT_EQ(lang, "de-DE") << "same language family";
+  EXPECT_EQ(value, "Hallo");
+  EXPECT_TRUE(meta->GetLocalizedText(kDublinCore, "title", "", "fr-FR", &lang, &value, nullptr));
+  EXPECT_EQ(lang, "x-default");
+  EXPECT_EQ(value, "Hello");
+  EXPECT_TRUE(meta->GetLocalizedText(kDublinCore, "title", "", "EN-us", &lang, &value, nullptr));
+  EXPECT_EQ(lang, "en-US") << "languages compare without case";
+
+  meta->SetLocalizedText(kDublinCore, "title", "", "x-default", "Hi");
+  EXPECT_EQ(Get(kDublinCore, "title[?xml:lang=\"en-US\"]"), "Hi") << "the item equal to x-default follows it";
+  EXPECT_EQ(Get(kDublinCore, "title[?xml:lang=\"de-DE\"]"), "Hallo");
+}
+
+TEST_F(XMPMetaTest, QualifiersAreKeptApartFromFieldsAndFlagged) {
+  meta->SetProperty(kDublinCore, "source", "tape");
+  meta->SetQualifier(kDublinCore, "source", kXMPBasic, "note", "first reel");
+  meta->SetQualifier(kDublinCore, "source", ns::kXML, "lang", "EN");
+  OptionBits const options = Options(kDublinCore, "source");
+  EXPECT_TRUE(options & kProp_HasQualifiers);
+  EXPECT_TRUE(options & kProp_HasLang);
+  EXPECT_FALSE(options & kProp_CompositeMask);
+  EXPECT_EQ(Get(kDublinCore, "source/?xmp:note"), "first reel");
+  EXPECT_EQ(Get(kDublinCore, "source/@xml:lang"), "en");
+  EXPECT_EQ(Get(kDublinCore, "source"), "tape");
+
+  meta->DeleteQualifier(kDublinCore, "source", ns::kXML, "lang");
+  EXPECT_FALSE(Options(kDublinCore, "source") & kProp_HasLang);
+  EXPECT_EQ(ErrorOf([&] { meta->SetQualifier(kDublinCore, "missing", kXMPBasic, "q", "v"); }),
+            kErr_BadXPath);
+}
+
+TEST_F(XMPMetaTest, TypedValuesReadBackExactly) {
+  meta->SetProperty_Bool(kXMPBasic, "B", true);
+  meta->SetProperty_Int64(kXMPBasic, "I", -9007199254740993LL);
+  meta->SetProperty_Float(kXMPBasic, "F", 0.1);
+  bool b = false;
+  std::int64_t i = 0;
+  double f = 0;
+  EXPECT_TRUE(meta->GetProperty_Bool(kXMPBasic, "B", &b));
+  EXPECT_TRUE(meta->GetProperty_Int64(kXMPBasic, "I", &i));
+  EXPECT_TRUE(meta->GetProperty_Float(kXMPBasic, "F", &f));
+  EXPECT_EQ(Get(kXMPBasic, "B"), "True");
+  EXPECT_TRUE(b);
+  EXPECT_EQ(i, -9007199254740993LL);
+  EXPECT_EQ(f, 0.1);
+  meta->SetProperty(kXMPBasic, "I", "12x");
+  EXPECT_EQ(ErrorOf([&] { meta->GetProperty_Int64(kXMPBasic, "I", &i); }), kErr_BadValue);
+}
+
+TEST_F(XMPMetaTest, CloneIsIndependent) {
+  meta->SetProperty(kDublinCore, "format", "a");
+  XMPMetaPtr copy = meta->Clone();
+  copy->SetProperty(kDublinCore, "format", "b");
+  EXPECT_EQ(Get(kDublinCore, "format"), "a");
+  std::string value;
+  copy->GetProperty(kDublinCore, "format", &value, nullptr);
+  EXPECT_EQ(value, "b");
+}
+
+struct BadCall {
+  char const* name;
+  std::int32_t error;
+  std::function<void(XMPMeta&)> call;
+};
+
+TEST_F(XMPMetaTest, BadCallsRaiseTheirErrorAndChangeNothing) {
+  BadCall const cases[] = {
+      {"empty path", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "", "x"); }},
+      {"empty schema", kErr_BadSchema, [](XMPMeta& m) { m.SetProperty("", "p", "x"); }},
+      {"unknown prefix", kErr_BadSchema, [](XMPMeta& m) { m.SetProperty(kDublinCore, "p/zz:f", "x"); }},
+      {"prefix of another schema", kErr_BadSchema, [](XMPMeta& m) { m.SetProperty(kDublinCore, "xmp:p", "x"); }},
+      {"unclosed index", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "a[1", "x"); }},
+      {"index zero", kErr_BadIndex, [](XMPMeta& m) { m.GetProperty(kDublinCore, "a[0]", nullptr, nullptr); }},
+      {"item of a missing array", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "s/dc:a[1]", "x"); }},
+      {"control character", kErr_BadValue, [](XMPMeta& m) { m.SetProperty(kDublinCore, "s/dc:f", "a\x01"); }},
+      {"broken UTF-8", kErr_BadValue, [](XMPMeta& m) { m.SetProperty(kDublinCore, "s/dc:f", "\xC3("); }},
+      {"struct and array", kErr_BadOptions,
+       [](XMPMeta& m) { m.SetProperty(kDublinCore, "a", nullptr, kProp_ValueIsStruct | kProp_ValueIsArray); }},
+      {"value on an array", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "subject", "x"); }},
+      {"field of an array", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "subject/dc:f", "x"); }},
+      {"form change", kErr_BadXPath,
+       [](XMPMeta& m) { m.AppendArrayItem(kDublinCore, "subject", kArray_Seq, "x"); }},
+  };
+  meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, "one");
+  std::string const before = meta->SerializeToBuffer();
+  for (auto const& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { c.call(*meta); }), c.error) << c.name;
+    EXPECT_EQ(meta->SerializeToBuffer(), before) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace xmp
+}  // namespace korvel
