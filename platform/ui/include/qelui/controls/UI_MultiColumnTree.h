@@ -1,0 +1,169 @@
+#pragma once
+// A tree of rows in columns inside a vertical scroll view. Each row has one cell view per column
+// (plain views that the owner fills), child rows, and an opened state; new rows start open.
+//
+// Displayed rows (GetOpenedRows) are the rows whose ancestors are all open, in display order. The
+// list is kept in place: opening a row inserts its displayed descendants right after it and
+// closing removes them, so a walk over the list may open and close rows as it goes. A row is
+// visible when it is displayed and lies at least partly in the scrolled viewport; whenever that
+// changes for a row (scrolling, a size or column change, rows opened, closed or added) the
+// visibility callback is called with the row, rows leaving first, then rows entering, each in
+// display order. Inside a ScDeferLayoutForOpenAndCloseRow scope the tree lays out, and reports,
+// once, when the outermost scope ends. Removed rows are not reported. The disclosure callback
+// reports the openings and closings the user makes with the disclosure triangle.
+
+#include <list>
+#include <vector>
+#include <boost/function.hpp>
+#include <boost/intrusive_ptr.hpp>
+#include <boost/shared_ptr.hpp>
+#include <qelui/controls/UI_ScrollView.h>
+
+namespace qelui {
+namespace controls {
+
+class UI_MultiColumnTree;
+class TreeContentView;
+
+class UI_MultiColumnTreeRow : public qelcore::utility::RefCountedObject {
+ public:
+  using RowP = boost::intrusive_ptr<UI_MultiColumnTreeRow>;
+  /// The row's view in column; empty when the row has no cell views or no such column.
+  boost::intrusive_ptr<ui::UI_SubView> GetCellView(unsigned long column) const;
+  /// Empty for a top-level row.
+  RowP GetParentRow() const { return RowP(parent_); }
+  RowP GetChildRow(std::size_t index) const;
+  std::size_t CountChildRows() const { return children_.size(); }
+  /// 0 for a top-level row.
+  int GetLevel() const { return level_; }
+  /// The tree holding the row; null once it has been removed.
+  UI_MultiColumnTree* GetTree() const { return tree_; }
+  /// The text SortTree orders rows by (empty by default).
+  void SetSortText(U16String const& text) { sortText_ = text; }
+  U16String const& GetSortText() const { return sortText_; }
+
+ private:
+  friend class UI_MultiColumnTree;
+  friend class TreeContentView;
+  UI_MultiColumnTree* tree_ = nullptr;
+  UI_MultiColumnTreeRow* parent_ = nullptr;
+  std::vector<RowP> children_;
+  std::vector<boost::intrusive_ptr<ui::UI_SubView>> cells_;
+  int level_ = 0;
+  bool open_ = true;
+  bool displayed_ = false;
+  std::list<RowP>::iterator position_;
+  float top_ = 0;
+  U16String sortText_;
+};
+
+using UI_MultiColumnTreeRowP = boost::intrusive_ptr<UI_MultiColumnTreeRow>;
+
+class UI_MultiColumnTree : public ui::UI_SubView {
+ public:
+  using RowP = UI_MultiColumnTreeRowP;
+  using RowList = std::list<RowP>;
+  using VisibilityCallback = boost::shared_ptr<boost::function<void(RowP)>>;
+  using DisclosureCallback = boost::shared_ptr<boost::function<void(RowP, bool)>>;
+
+  /// Holds the tree's layout (and its reports) until the outermost scope ends.
+  class ScDeferLayoutForOpenAndCloseRow {
+   public:
+    explicit ScDeferLayoutForOpenAndCloseRow(UI_MultiColumnTree* tree);
+    explicit ScDeferLayoutForOpenAndCloseRow(boost::intrusive_ptr<UI_MultiColumnTree> const& tree)
+        : ScDeferLayoutForOpenAndCloseRow(tree.get()) {}
+    ~ScDeferLayoutForOpenAndCloseRow();
+    ScDeferLayoutForOpenAndCloseRow(ScDeferLayoutForOpenAndCloseRow const&) = delete;
+    ScDeferLayoutForOpenAndCloseRow& operator=(ScDeferLayoutForOpenAndCloseRow const&) = delete;
+
+   private:
+    boost::intrusive_ptr<UI_MultiColumnTree> tree_;
+  };
+
+  /// columns: the number of cell views per row; rowHeight: the height of every row.
+  UI_MultiColumnTree(unsigned long columns = 1, float rowHeight = 18.0f);
+  ~UI_MultiColumnTree() override;
+
+  /// Behaviour flags (kept; no flag changes behaviour here).
+  void Init(Flags<unsigned long> flags) { flags_ = flags; }
+  void SetSupportUserSelectableRows(bool on) { selectableRows_ = on; }
+  /// Horizontal lines between rows, vertical lines between columns.
+  void SetDrawGridLines(bool horizontal, bool vertical);
+  void SetIndicateFocus(bool on) { indicateFocus_ = on; }
+  void SetColumnWidth(unsigned long column, float width);
+  float GetColumnWidth(unsigned long column) const;
+  unsigned long GetColumnCount() const { return columns_; }
+  float GetRowHeight() const { return rowHeight_; }
+  /// The left edge of column 0's cell views at a level (after the indentation and triangle).
+  float GetCellIndent(int level) const;
+
+  void SetRowVisibilityChangedCallback(VisibilityCallback const& callback) { visibilityCallback_ = callback; }
+  void SetRowDisclosureChangedCallback(DisclosureCallback const& callback) { disclosureCallback_ = callback; }
+
+  /// A new open row appended as the last child of parent (the last top-level row when parent is
+  /// empty); withCells makes its cell views.
+  RowP CreateAndAppendRow(RowP const& parent, bool withCells);
+  /// Removes row with its descendants (the two flags are accepted and change nothing).
+  void RemoveRow(RowP const& row, bool unused1 = false, bool unused2 = false);
+  void RemoveAllRows();
+  std::size_t CountTopLevelRows() const { return topRows_.size(); }
+  RowP GetTopLevelRow(std::size_t index) const;
+  /// Orders every row's children (and the top-level rows) by their sort texts, keeping the order
+  /// of rows whose texts are equal.
+  void SortTree();
+
+  bool IsRowOpen(RowP const& row) const { return row && row->open_; }
+  void OpenRow(RowP const& row);
+  void CloseRow(RowP const& row);
+  /// What a click on the row's disclosure triangle does: toggles and reports it.
+  void ToggleRowByUser(RowP const& row);
+  /// The displayed rows in display order (a list kept in place; see above).
+  RowList const& GetOpenedRows() const { return displayed_; }
+  bool IsRowDisplayed(RowP const& row) const { return row && row->displayed_; }
+  bool IsRowVisible(RowP const& row) const;
+  /// The displayed row at a point of the tree's coordinates; empty when none.
+  RowP GetRowAtPoint(PointT<float> const& point) const;
+  /// The row's rectangle in the tree's coordinates (scrolling applied).
+  RectT<float> GetRowRect(RowP const& row) const;
+  /// Scrolls as little as needed to show a displayed row wholly.
+  void ScrollRowIntoView(RowP const& row);
+  UI_ScrollView* GetScrollView() const { return scrollView_.get(); }
+
+  void UI_Draw(Pictor* pictor) const override;
+  void UI_SizeChanged(RectT<float> const& bounds) override;
+
+ private:
+  friend class ScDeferLayoutForOpenAndCloseRow;
+  friend class TreeContentView;
+  void RequestLayout();
+  void Layout();
+  void UpdateVisibility();
+  RowList::iterator DisplayedEnd(RowP const& row);
+  void InsertDisplayed(RowList::iterator before, RowP const& row);
+  void EraseDisplayedDescendants(RowP const& row);
+  void DetachRow(RowP const& row);
+  bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
+
+  unsigned long columns_;
+  float rowHeight_;
+  std::vector<float> columnWidths_;
+  Flags<unsigned long> flags_;
+  bool selectableRows_ = true;
+  bool gridHorizontal_ = false;
+  bool gridVertical_ = false;
+  bool indicateFocus_ = true;
+  boost::intrusive_ptr<UI_ScrollView> scrollView_;
+  boost::intrusive_ptr<TreeContentView> content_;
+  std::vector<RowP> topRows_;
+  RowList displayed_;
+  std::vector<RowP> visible_;
+  VisibilityCallback visibilityCallback_;
+  DisclosureCallback disclosureCallback_;
+  int deferCount_ = 0;
+  bool layoutPending_ = false;
+  bool inLayout_ = false;
+  bool reporting_ = false;
+};
+
+}  // namespace controls
+}  // namespace qelui

@@ -1,0 +1,393 @@
+// The multi-column tree. Sections: rows and the displayed list; opening and closing; layout and
+// visibility reports; drawing and the disclosure triangles.
+
+#include <qelui/controls/UI_MultiColumnTree.h>
+
+#include <algorithm>
+#include <set>
+#include "ControlDrawing.h"
+
+namespace qelui {
+namespace controls {
+
+namespace {
+constexpr float kIndentPerLevel = 16.0f;
+constexpr float kTriangleRoom = 16.0f;  // left of each row's column-0 cell
+constexpr float kTriangleSize = 7.0f;
+constexpr float kDefaultColumnWidth = 100.0f;
+}  // namespace
+
+/// The scrolled view that holds the displayed rows' cell views and draws the grid and triangles.
+class TreeContentView : public ui::UI_SubView {
+ public:
+  explicit TreeContentView(UI_MultiColumnTree* tree) : tree_(tree) {}
+  void UI_Draw(Pictor* pictor) const override;
+  bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
+  UI_MultiColumnTree* tree_;
+};
+
+// ---- Rows and the displayed list -------------------------------------------------------------
+
+boost::intrusive_ptr<ui::UI_SubView> UI_MultiColumnTreeRow::GetCellView(unsigned long column) const {
+  return column < cells_.size() ? cells_[column] : nullptr;
+}
+
+UI_MultiColumnTreeRow::RowP UI_MultiColumnTreeRow::GetChildRow(std::size_t index) const {
+  return index < children_.size() ? children_[index] : nullptr;
+}
+
+UI_MultiColumnTree::UI_MultiColumnTree(unsigned long columns, float rowHeight)
+    : columns_(columns == 0 ? 1 : columns), rowHeight_(rowHeight > 0 ? rowHeight : 18.0f),
+      columnWidths_(columns_, kDefaultColumnWidth), scrollView_(new UI_ScrollView()),
+      content_(new TreeContentView(this)) {
+  ChildPushBack(scrollView_);
+  scrollView_->GetContentView()->ChildPushBack(content_);
+  scrollView_->SetScrollChangedHook([this] {
+    if (!inLayout_) UpdateVisibility();
+  });
+}
+
+UI_MultiColumnTree::~UI_MultiColumnTree() {
+  scrollView_->SetScrollChangedHook(boost::function<void()>());
+  for (RowP const& row : topRows_) DetachRow(row);
+}
+
+void UI_MultiColumnTree::SetDrawGridLines(bool horizontal, bool vertical) {
+  gridHorizontal_ = horizontal;
+  gridVertical_ = vertical;
+  UI_Invalidate();
+}
+
+void UI_MultiColumnTree::SetColumnWidth(unsigned long column, float width) {
+  if (column >= columns_ || columnWidths_[column] == width) return;
+  columnWidths_[column] = width;
+  RequestLayout();
+}
+
+float UI_MultiColumnTree::GetColumnWidth(unsigned long column) const {
+  return column < columns_ ? columnWidths_[column] : 0.0f;
+}
+
+float UI_MultiColumnTree::GetCellIndent(int level) const {
+  return static_cast<float>(level) * kIndentPerLevel + kTriangleRoom;
+}
+
+UI_MultiColumnTree::RowP UI_MultiColumnTree::GetTopLevelRow(std::size_t index) const {
+  return index < topRows_.size() ? topRows_[index] : nullptr;
+}
+
+bool UI_MultiColumnTree::IsShownByAncestors(UI_MultiColumnTreeRow const* row) const {
+  for (UI_MultiColumnTreeRow const* p = row->parent_; p != nullptr; p = p->parent_) {
+    if (!p->open_) return false;
+  }
+  return true;
+}
+
+UI_MultiColumnTree::RowList::iterator UI_MultiColumnTree::DisplayedEnd(RowP const& row) {
+  RowList::iterator it = row->position_;
+  ++it;
+  while (it != displayed_.end() && (*it)->level_ > row->level_) ++it;
+  return it;
+}
+
+void UI_MultiColumnTree::InsertDisplayed(RowList::iterator before, RowP const& row) {
+  row->position_ = displayed_.insert(before, row);
+  row->displayed_ = true;
+  if (!row->open_) return;
+  for (RowP const& child : row->children_) InsertDisplayed(before, child);
+}
+
+void UI_MultiColumnTree::EraseDisplayedDescendants(RowP const& row) {
+  RowList::iterator it = row->position_;
+  ++it;
+  while (it != displayed_.end() && (*it)->level_ > row->level_) {
+    (*it)->displayed_ = false;
+    it = displayed_.erase(it);
+  }
+}
+
+UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& parent, bool withCells) {
+  if (parent && parent->tree_ != this) return nullptr;
+  RowP row(new UI_MultiColumnTreeRow());
+  row->tree_ = this;
+  row->parent_ = parent.get();
+  row->level_ = parent ? parent->level_ + 1 : 0;
+  if (withCells) {
+    for (unsigned long c = 0; c < columns_; ++c) row->cells_.push_back(new ui::UI_SubView());
+  }
+  if (parent) {
+    parent->children_.push_back(row);
+    if (parent->displayed_ && parent->open_) InsertDisplayed(DisplayedEnd(parent), row);
+  } else {
+    topRows_.push_back(row);
+    InsertDisplayed(displayed_.end(), row);
+  }
+  RequestLayout();
+  return row;
+}
+
+void UI_MultiColumnTree::DetachRow(RowP const& row) {
+  for (RowP const& child : row->children_) DetachRow(child);
+  for (auto const& cell : row->cells_) {
+    if (cell->UI_GetParentNode() != nullptr) content_->ChildRemove(cell.get());
+  }
+  row->tree_ = nullptr;
+  row->displayed_ = false;
+}
+
+void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
+  if (!row || row->tree_ != this) return;
+  RowP const keep(row);
+  if (row->displayed_) {
+    EraseDisplayedDescendants(row);
+    displayed_.erase(row->position_);
+  }
+  std::vector<RowP>& siblings = row->parent_ != nullptr ? row->parent_->children_ : topRows_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
+  DetachRow(row);
+  row->parent_ = nullptr;
+  // A removed row is not reported; it only leaves the visible set.
+  visible_.erase(std::remove_if(visible_.begin(), visible_.end(), [](RowP const& r) { return r->tree_ == nullptr; }),
+                 visible_.end());
+  RequestLayout();
+}
+
+void UI_MultiColumnTree::RemoveAllRows() {
+  std::vector<RowP> rows;
+  rows.swap(topRows_);
+  for (RowP const& row : rows) DetachRow(row);
+  displayed_.clear();
+  visible_.clear();
+  RequestLayout();
+}
+
+void UI_MultiColumnTree::SortTree() {
+  auto byText = [](RowP const& a, RowP const& b) { return a->sortText_ < b->sortText_; };
+  std::vector<std::vector<RowP>*> levels{&topRows_};
+  while (!levels.empty()) {
+    std::vector<RowP>* rows = levels.back();
+    levels.pop_back();
+    std::stable_sort(rows->begin(), rows->end(), byText);
+    for (RowP const& row : *rows) levels.push_back(&row->children_);
+  }
+  // The displayed list follows the new order.
+  displayed_.clear();
+  for (RowP const& row : topRows_) {
+    std::vector<RowP> stack{row};
+    while (!stack.empty()) {
+      RowP r = stack.back();
+      stack.pop_back();
+      r->displayed_ = false;
+      for (RowP const& c : r->children_) stack.push_back(c);
+    }
+    InsertDisplayed(displayed_.end(), row);
+  }
+  RequestLayout();
+}
+
+// ---- Opening and closing ---------------------------------------------------------------------
+
+void UI_MultiColumnTree::OpenRow(RowP const& row) {
+  if (!row || row->tree_ != this || row->open_) return;
+  row->open_ = true;
+  if (row->displayed_) {
+    RowList::iterator const after = std::next(row->position_);
+    for (RowP const& child : row->children_) InsertDisplayed(after, child);
+  }
+  RequestLayout();
+}
+
+void UI_MultiColumnTree::CloseRow(RowP const& row) {
+  if (!row || row->tree_ != this || !row->open_) return;
+  row->open_ = false;
+  if (row->displayed_) EraseDisplayedDescendants(row);
+  RequestLayout();
+}
+
+void UI_MultiColumnTree::ToggleRowByUser(RowP const& row) {
+  if (!row || row->tree_ != this) return;
+  bool const opened = !row->open_;
+  if (opened) OpenRow(row);
+  else CloseRow(row);
+  DisclosureCallback const callback = disclosureCallback_;
+  if (callback && !callback->empty()) (*callback)(row, opened);
+}
+
+// ---- Layout and visibility -------------------------------------------------------------------
+
+UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow::ScDeferLayoutForOpenAndCloseRow(UI_MultiColumnTree* tree)
+    : tree_(tree) {
+  if (tree_) ++tree_->deferCount_;
+}
+
+UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow::~ScDeferLayoutForOpenAndCloseRow() {
+  if (!tree_) return;
+  if (--tree_->deferCount_ == 0 && tree_->layoutPending_) tree_->Layout();
+}
+
+void UI_MultiColumnTree::RequestLayout() {
+  layoutPending_ = true;
+  if (deferCount_ == 0) Layout();
+}
+
+void UI_MultiColumnTree::Layout() {
+  boost::intrusive_ptr<UI_MultiColumnTree> const keep(this);
+  layoutPending_ = false;
+  inLayout_ = true;
+  RectT<float> const viewport = scrollView_->GetViewportRect();
+  float total = 0;
+  for (float w : columnWidths_) total += w;
+  float y = 0;
+  std::set<ui::UI_SubView*> placed;
+  for (RowP const& row : displayed_) {
+    row->top_ = y;
+    float x = 0;
+    for (unsigned long c = 0; c < row->cells_.size(); ++c) {
+      ui::UI_SubView* cell = row->cells_[c].get();
+      float const left = c == 0 ? GetCellIndent(row->level_) : x;
+      float const right = x + columnWidths_[c];
+      if (cell->UI_GetParentNode() != content_.get()) content_->ChildPushBack(row->cells_[c]);
+      cell->UI_SetLocalRectF(RectT<float>(left, y, std::max(0.0f, right - left), rowHeight_));
+      placed.insert(cell);
+      x = right;
+    }
+    y += rowHeight_;
+  }
+  // Cell views of rows no longer displayed leave the content.
+  for (std::size_t i = content_->ChildCount(); i-- > 0;) {
+    auto* cell = static_cast<ui::UI_SubView*>(content_->UI_GetChild(i));
+    if (placed.count(cell) == 0) content_->ChildRemove(cell);
+  }
+  content_->UI_SetLocalRectF(RectT<float>(0, 0, std::max(total, viewport.width), std::max(y, viewport.height)));
+  scrollView_->SetContentSize(PointT<float>(total, y));
+  inLayout_ = false;
+  UI_Invalidate();
+  UpdateVisibility();
+}
+
+void UI_MultiColumnTree::UpdateVisibility() {
+  if (deferCount_ > 0) {
+    layoutPending_ = true;
+    return;
+  }
+  if (reporting_) return;
+  reporting_ = true;
+  // A callback may change the tree; report again until nothing changes (bounded, for safety).
+  for (int pass = 0; pass < 8; ++pass) {
+    RectT<float> const viewport = scrollView_->GetViewportRect();
+    float const top = scrollView_->GetScrollTop();
+    float const bottom = top + viewport.height;
+    std::vector<RowP> now;
+    if (viewport.height > 0) {
+      for (RowP const& row : displayed_) {
+        if (row->top_ + rowHeight_ > top && row->top_ < bottom) now.push_back(row);
+      }
+    }
+    std::set<UI_MultiColumnTreeRow*> const before(
+        [&] { std::set<UI_MultiColumnTreeRow*> s; for (RowP const& r : visible_) s.insert(r.get()); return s; }());
+    std::set<UI_MultiColumnTreeRow*> after;
+    for (RowP const& r : now) after.insert(r.get());
+    std::vector<RowP> changed;
+    for (RowP const& r : visible_) {
+      if (after.count(r.get()) == 0 && r->tree_ == this) changed.push_back(r);
+    }
+    for (RowP const& r : now) {
+      if (before.count(r.get()) == 0) changed.push_back(r);
+    }
+    visible_ = now;
+    if (changed.empty()) break;
+    VisibilityCallback const callback = visibilityCallback_;
+    for (RowP const& r : changed) {
+      if (callback && !callback->empty() && r->tree_ == this) (*callback)(r);
+    }
+    if (layoutPending_ && deferCount_ == 0) {
+      reporting_ = false;
+      Layout();
+      return;
+    }
+  }
+  reporting_ = false;
+}
+
+bool UI_MultiColumnTree::IsRowVisible(RowP const& row) const {
+  return row && std::find(visible_.begin(), visible_.end(), row) != visible_.end();
+}
+
+UI_MultiColumnTree::RowP UI_MultiColumnTree::GetRowAtPoint(PointT<float> const& point) const {
+  float const y = point.y + scrollView_->GetScrollTop();
+  for (RowP const& row : displayed_) {
+    if (y >= row->top_ && y < row->top_ + rowHeight_) return row;
+  }
+  return nullptr;
+}
+
+RectT<float> UI_MultiColumnTree::GetRowRect(RowP const& row) const {
+  if (!row || !row->displayed_) return RectT<float>();
+  return RectT<float>(0, row->top_ - scrollView_->GetScrollTop(), scrollView_->GetViewportRect().width, rowHeight_);
+}
+
+void UI_MultiColumnTree::ScrollRowIntoView(RowP const& row) {
+  if (!row || !row->displayed_) return;
+  if (layoutPending_ && deferCount_ == 0) Layout();
+  scrollView_->ScrollToShow(row->top_, row->top_ + rowHeight_);
+}
+
+void UI_MultiColumnTree::UI_SizeChanged(RectT<float> const& bounds) {
+  ui::UI_SubView::UI_SizeChanged(bounds);
+  scrollView_->UI_SetLocalRectF(bounds);
+  RequestLayout();
+}
+
+// ---- Drawing and the triangles -----------------------------------------------------------------
+
+void UI_MultiColumnTree::UI_Draw(Pictor* pictor) const {
+  draw::FillTheme(pictor, UI_GetLocalRectF(false), pictor::kTheme_PanelBackground);
+  ui::UI_SubView::UI_Draw(pictor);
+}
+
+void TreeContentView::UI_Draw(Pictor* pictor) const {
+  UI_MultiColumnTree const& tree = *tree_;
+  float const h = tree.rowHeight_;
+  float const width = UI_GetLocalRectF(false).width;
+  float const top = tree.scrollView_->GetScrollTop();
+  float const bottom = top + tree.scrollView_->GetViewportRect().height;
+  for (auto const& row : tree.displayed_) {
+    if (row->top_ + h <= top || row->top_ >= bottom) continue;
+    if (tree.gridHorizontal_) {
+      draw::FillTheme(pictor, RectT<float>(0, row->top_ + h - 1, width, 1), pictor::kTheme_GridLine);
+    }
+    if (!row->children_.empty()) {
+      float const x = static_cast<float>(row->level_) * kIndentPerLevel + (kTriangleRoom - kTriangleSize) * 0.5f;
+      float const y = row->top_ + (h - kTriangleSize) * 0.5f;
+      draw::Triangle(pictor, RectT<float>(x, y, kTriangleSize, kTriangleSize), row->open_ ? 0 : 1,
+                     draw::Theme(pictor::kTheme_CheckMark));
+    }
+  }
+  if (tree.gridVertical_) {
+    float x = 0;
+    for (unsigned long c = 0; c + 1 < tree.columns_; ++c) {
+      x += tree.columnWidths_[c];
+      draw::FillTheme(pictor, RectT<float>(x - 1, top, 1, bottom - top), pictor::kTheme_GridLine);
+    }
+  }
+  ui::UI_SubView::UI_Draw(pictor);
+}
+
+bool TreeContentView::UI_DoMouseEvent(UI_Node*, MouseEvent const& event) {
+  if (!event.IsAction(ui::kMouseAction_Down) || !event.IsButton(ui::kMouseButton_Left)) return false;
+  UI_MultiColumnTree& tree = *tree_;
+  float const y = event.GetPosition().y;
+  for (auto const& row : tree.displayed_) {
+    if (y < row->top_ || y >= row->top_ + tree.rowHeight_) continue;
+    float const left = static_cast<float>(row->level_) * kIndentPerLevel;
+    if (!row->children_.empty() && event.GetPosition().x >= left && event.GetPosition().x < left + kTriangleRoom) {
+      tree.ToggleRowByUser(row);
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace controls
+}  // namespace qelui

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <qelui/controls/UI_MultiColumnTree.h>
+#include "ControlTestSupport.h"
+
+using namespace qelui;
+namespace qt = qelui::testing;
+using controls::UI_MultiColumnTree;
+using controls::UI_MultiColumnTreeRow;
+using RowP = UI_MultiColumnTree::RowP;
+
+namespace {
+
+/// A tree 100 high with rows 20 high (five rows fit), whose visibility reports are recorded as
+/// "+name" (entered) and "-name" (left).
+struct TreeTest : ::testing::Test {
+  boost::intrusive_ptr<qt::RootWindow> window = qt::RootWindow::Create(300, 300);
+  boost::intrusive_ptr<UI_MultiColumnTree> tree{new UI_MultiColumnTree(1, 20.0f)};
+  std::map<UI_MultiColumnTreeRow const*, std::string> names;
+  std::vector<std::string> reports;
+
+  void SetUp() override {
+    window->ChildPushBack(tree);
+    tree->SetRowVisibilityChangedCallback(UI_MultiColumnTree::VisibilityCallback(
+        new boost::function<void(RowP)>([this](RowP row) {
+          reports.push_back((tree->IsRowVisible(row) ? "+" : "-") + names[row.get()]);
+        })));
+  }
+  RowP Add(std::string const& name, RowP const& parent = RowP()) {
+    RowP row = tree->CreateAndAppendRow(parent, true);
+    names[row.get()] = name;
+    return row;
+  }
+  std::vector<std::string> Displayed() const {
+    std::vector<std::string> out;
+    for (RowP const& r : tree->GetOpenedRows()) out.push_back(names.at(r.get()));
+    return out;
+  }
+  void Show() { tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 200, 100)); }
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(TreeTest, DisplayedRowsFollowOpeningAndClosingInDisplayOrder) {
+  RowP a = Add("a"), b = Add("b");
+  RowP a1 = Add("a1", a), a2 = Add("a2", a), a11 = Add("a11", a1);
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a11", "a2", "b"}));
+  tree->CloseRow(a1);
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a2", "b"}));
+  tree->CloseRow(a);
+  EXPECT_EQ(Displayed(), Names({"a", "b"}));
+  tree->OpenRow(a);  // a1 stays closed
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a2", "b"}));
+  EXPECT_EQ(a11->GetParentRow(), a1);
+  EXPECT_EQ(a1->GetParentRow()->CountChildRows(), 2u);
+  EXPECT_EQ(a->GetChildRow(1), a2);
+}
+
+TEST_F(TreeTest, AWalkOverTheListSeesRowsThatOpeningAddsBehindTheCurrentOne) {
+  RowP a = Add("a");
+  RowP a1 = Add("a1", a);
+  Add("a11", a1);
+  tree->CloseRow(a1);
+  tree->CloseRow(a);
+  std::vector<std::string> walked;
+  UI_MultiColumnTree::RowList const& list = tree->GetOpenedRows();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    walked.push_back(names[it->get()]);
+    tree->OpenRow(*it);
+  }
+  EXPECT_EQ(walked, Names({"a", "a1", "a11"}));
+}
+
+TEST_F(TreeTest, RowsEnteringTheViewportAreReportedWhenTheTreeGetsItsSize) {
+  for (int i = 0; i < 8; ++i) Add("r" + std::to_string(i));
+  EXPECT_TRUE(reports.empty());  // no size yet: nothing visible
+  Show();
+  EXPECT_EQ(reports, Names({"+r0", "+r1", "+r2", "+r3", "+r4"}));
+  EXPECT_TRUE(tree->IsRowVisible(*tree->GetOpenedRows().begin()));
+}
+
+TEST_F(TreeTest, ScrollingReportsExactlyTheRowsThatLeaveAndEnter) {
+  for (int i = 0; i < 10; ++i) Add("r" + std::to_string(i));
+  Show();
+  reports.clear();
+  tree->GetScrollView()->OffsetScroll(ui::PointT<float>(0, -40), nullptr, nullptr, true);
+  EXPECT_EQ(reports, Names({"-r0", "-r1", "+r5", "+r6"}));
+  reports.clear();
+  window->Wheel(ui::PointT<float>(50, 50), -1);  // back up by 16 to 24: r1 partly in view, r6 still
+  EXPECT_EQ(reports, Names({"+r1"}));
+  reports.clear();
+  window->Wheel(ui::PointT<float>(50, 50), -1);  // to 8: r7 was never in view, r6 leaves
+  EXPECT_EQ(reports, Names({"-r6", "+r0"}));
+}
+
+TEST_F(TreeTest, ResizingReportsTheRowsThatComeIntoView) {
+  for (int i = 0; i < 10; ++i) Add("r" + std::to_string(i));
+  Show();
+  reports.clear();
+  tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 200, 140));
+  EXPECT_EQ(reports, Names({"+r5", "+r6"}));
+  reports.clear();
+  tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 200, 40));
+  EXPECT_EQ(reports, Names({"-r2", "-r3", "-r4", "-r5", "-r6"}));
+}
+
+TEST_F(TreeTest, ChangesInsideADeferralScopeAreReportedOnceAtItsEnd) {
+  RowP a = Add("a");
+  Add("a1", a);
+  Add("a2", a);
+  RowP b = Add("b");
+  Show();
+  reports.clear();
+  {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+    tree->CloseRow(a);   // b moves up into place 2
+    Add("c");            // c comes at place 3
+    Add("b1", b);        // between b and c
+    tree->OpenRow(a);    // and everything moves back down again
+    tree->CloseRow(a);
+    EXPECT_TRUE(reports.empty());
+  }
+  // Before: a, a1, a2, b visible. After: a, b, b1, c.
+  EXPECT_EQ(reports, Names({"-a1", "-a2", "+b1", "+c"}));
+  EXPECT_EQ(Displayed(), Names({"a", "b", "b1", "c"}));
+}
+
+TEST_F(TreeTest, NestedScopesReportOnlyAtTheOutermostEnd) {
+  Show();
+  {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow outer(tree);
+    {
+      UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow inner(tree);
+      Add("a");
+    }
+    EXPECT_TRUE(reports.empty());
+  }
+  EXPECT_EQ(reports, Names({"+a"}));
+}
+
+TEST_F(TreeTest, RemovedRowsAreNotReported) {
+  RowP a = Add("a");
+  Add("b");
+  Show();
+  reports.clear();
+  tree->RemoveRow(a, false, false);
+  EXPECT_EQ(reports, Names());
+  EXPECT_EQ(a->GetTree(), nullptr);
+  EXPECT_EQ(Displayed(), Names({"b"}));
+  tree->RemoveAllRows();
+  EXPECT_TRUE(tree->GetOpenedRows().empty());
+  EXPECT_EQ(reports, Names());
+}
+
+TEST_F(TreeTest, CellViewsArePlacedByLevelAndColumnWidth) {
+  tree->SetColumnWidth(0, 180);
+  RowP a = Add("a");
+  RowP a1 = Add("a1", a);
+  Show();
+  float const indent0 = tree->GetCellIndent(0), indent1 = tree->GetCellIndent(1);
+  EXPECT_EQ(a->GetCellView(0)->UI_GetLocalRectF(true), ui::RectT<float>(indent0, 0, 180 - indent0, 20));
+  EXPECT_EQ(a1->GetCellView(0)->UI_GetLocalRectF(true), ui::RectT<float>(indent1, 20, 180 - indent1, 20));
+  EXPECT_EQ(a->GetCellView(1), nullptr);
+  RowP bare = tree->CreateAndAppendRow(RowP(), false);
+  EXPECT_EQ(bare->GetCellView(0), nullptr);
+}
+
+TEST_F(TreeTest, ScrollRowIntoViewScrollsJustEnough) {
+  std::vector<RowP> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(Add("r" + std::to_string(i)));
+  Show();
+  tree->ScrollRowIntoView(rows[7]);
+  EXPECT_EQ(tree->GetScrollView()->GetScrollTop(), 60.0f);
+  EXPECT_TRUE(tree->IsRowVisible(rows[7]));
+  tree->ScrollRowIntoView(rows[5]);  // already in view
+  EXPECT_EQ(tree->GetScrollView()->GetScrollTop(), 60.0f);
+}
+
+TEST_F(TreeTest, TheDisclosureTriangleTogglesAndReportsTheUsersChange) {
+  std::vector<std::pair<std::string, bool>> disclosures;
+  tree->SetRowDisclosureChangedCallback(UI_MultiColumnTree::DisclosureCallback(
+      new boost::function<void(RowP, bool)>([&](RowP row, bool open) { disclosures.emplace_back(names[row.get()], open); })));
+  RowP a = Add("a");
+  Add("a1", a);
+  Show();
+  tree->CloseRow(a);  // by the program: not reported
+  EXPECT_TRUE(disclosures.empty());
+  window->Click(ui::PointT<float>(8, 10));
+  EXPECT_TRUE(tree->IsRowOpen(a));
+  ASSERT_EQ(disclosures.size(), 1u);
+  EXPECT_EQ(disclosures[0], std::make_pair(std::string("a"), true));
+}
+
+TEST_F(TreeTest, SortTreeOrdersSiblingsByTheirSortText) {
+  RowP b = Add("b"), a = Add("a");
+  b->SetSortText(u"B");
+  a->SetSortText(u"A");
+  RowP a2 = Add("a2", a), a1 = Add("a1", a);
+  a2->SetSortText(u"2");
+  a1->SetSortText(u"1");
+  tree->SortTree();
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a2", "b"}));
+}
