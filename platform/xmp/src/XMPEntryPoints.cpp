@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#include <korvelxmp/XMPIterator.h>
+#include <korvelxmp/XMPMeta.h>
 #include <korvelxmp/XMPNamespaceRegistry.h>
 #include <korvelxmp/XMPPath.h>
 
@@ -335,6 +337,20 @@ void ComposeFieldSelectorEntry(CStr ns, CStr array, CStr fieldNS, CStr field, CS
   });
 }
 
+void RemovePropertiesEntry(MetaRef m, CStr ns, CStr prop, U32 /*options*/, CallResult* r) {
+  Call(r, [&](CallResult&) {
+    XMPMeta& meta = Meta(m);
+    if (Text(ns).empty()) {
+      if (!Text(prop).empty()) ThrowXMPError(kErr_BadSchema, "A property name needs its schema namespace");
+      meta.Erase();
+    } else if (Text(prop).empty()) {
+      meta.DeleteSchema(Text(ns));
+    } else {
+      meta.DeleteProperty(Text(ns), Text(prop));
+    }
+  });
+}
+
 // --- The table -----------------------------------------------------------------------------------
 
 constexpr std::size_t kOrdinalCount = 128;
@@ -389,6 +405,7 @@ std::array<XMPEntryPoint, kOrdinalCount> MakeTable() {
   table[kOrd_ComposeQualifierPath] = Entry(&ComposeQualifierPathEntry);
   table[kOrd_ComposeLangSelector] = Entry(&ComposeLangSelectorEntry);
   table[kOrd_ComposeFieldSelector] = Entry(&ComposeFieldSelectorEntry);
+  table[kOrd_RemoveProperties] = Entry(&RemovePropertiesEntry);
   return table;
 }
 

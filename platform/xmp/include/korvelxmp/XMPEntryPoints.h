@@ -16,8 +16,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <korvelxmp/XMPIterator.h>
-#include <korvelxmp/XMPMeta.h>
+
+// The toolkit's objects, opaque to callers of the entry points.
+struct __XMPMeta__;
+struct __XMPIterator__;
 
 extern "C" {
 
@@ -100,6 +102,8 @@ enum Ordinal : std::int32_t {
   kOrd_ComposeQualifierPath = 70,   // (ns, prop, qualNS, qual, out, assign, result)
   kOrd_ComposeLangSelector = 71,    // (ns, array, lang, out, assign, result)
   kOrd_ComposeFieldSelector = 72,   // (ns, array, fieldNS, field, fieldValue, out, assign, result)
+  kOrd_RemoveProperties = 96,       // (meta, ns, propName, U32 options, result): both empty remove
+                                    // everything, an empty propName the whole schema
 };
 
 }  // namespace xmp
