@@ -1,6 +1,7 @@
 #include <qelui/testing/RootWindow.h>
 
 #include <cmath>
+#include <qelui/pictor/Theme.h>
 
 namespace qelui {
 namespace testing {
@@ -104,6 +105,7 @@ void RootWindow::Paint(pictor::SurfaceInterface* surface) const {
   if (surface == nullptr) return;
   pictor::Pictor pictor(UI_GetDrawSupplier(), surface);
   pictor::SurfaceScope scope(surface);
+  surface->FillRect(pictor::GetColor(pictor::kTheme_WindowBackground), UI_GetLocalRectF(false));
   UI_Draw(&pictor);
 }
 

@@ -89,10 +89,12 @@ UI_Node* UI_NodeManager::HitTest(UI_Node* node, PointT<float> const& point) cons
   return node;
 }
 
-bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& event) {
+bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& windowEvent) {
   NodeRef const root(GetTopWindow());
   if (!root) return false;
-  lastMouse_ = event.GetPosition();
+  lastMouse_ = windowEvent.GetPosition();
+  MouseEvent event = windowEvent;
+  event.SetGlobalMousePosition(GetGlobalMousePosition());
   bool consumed = false;
   if (capture_) {
     InputCaptureP const capture = capture_;
@@ -277,6 +279,7 @@ void UI_NodeManager::RunPendingTasks() {
 }
 
 void UI_NodeManager::UpdateNow(UI_Node* root) {
+  ++updateNowCount_;
   if (!updateNow_.empty()) updateNow_(root);
 }
 

@@ -71,7 +71,8 @@ class UI_TextControlBase {
   virtual ~UI_TextControlBase() = default;
   void SetLabelText(U16String const& text) { labelText_ = text; OnTextChanged(); }
   U16String const& GetLabelText() const { return labelText_; }
-  void SetTextTruncation(TextTruncation truncation) { truncation_ = truncation; OnTextChanged(); }
+  /// A TextTruncation value.
+  void SetTextTruncation(int truncation) { truncation_ = static_cast<TextTruncation>(truncation); OnTextChanged(); }
   TextTruncation GetTextTruncation() const { return truncation_; }
   /// "Bold" or empty for the regular style.
   void SetFontStyleName(std::string const& style) { style_ = style; OnTextChanged(); }

@@ -73,6 +73,9 @@ class MouseEvent {
   bool IsLeftButtonDoubleClick() const {
     return action_ == kMouseAction_Down && button_ == kMouseButton_Left && clickCount_ >= 2;
   }
+  /// The pointer in window coordinates, in whole numbers, whatever node receives the event.
+  PointT<long> GetGlobalMousePosition() const { return global_; }
+  void SetGlobalMousePosition(PointT<long> const& p) { global_ = p; }
   float GetMouseWheelDelta() const { return wheelDelta_; }
   int GetMouseWheelAxis() const { return wheelAxis_; }
 
@@ -81,6 +84,7 @@ class MouseEvent {
   MouseButton button_ = kMouseButton_None;
   PointT<float> position_;
   ModifierFlags modifiers_;
+  PointT<long> global_;
   int clickCount_ = 1;
   float wheelDelta_ = 0.0f;
   int wheelAxis_ = kWheelAxis_None;

@@ -123,6 +123,8 @@ class UI_NodeManager {
   /// Count of invalidations since start (tests read changes of it).
   unsigned long GetInvalidationCount() const { return invalidations_; }
   void NoteInvalidation() { ++invalidations_; }
+  /// Count of UI_UpdateNow calls since start.
+  unsigned long GetUpdateNowCount() const { return updateNowCount_; }
 
   /// Called when node leaves its window (detached) or is destroyed: the focus and the press
   /// target leave its subtree; a destroyed node also loses its filter registrations and window.
@@ -147,6 +149,7 @@ class UI_NodeManager {
   U16String clipboard_;
   boost::function<void(UI_Node*)> updateNow_;
   unsigned long invalidations_ = 0;
+  unsigned long updateNowCount_ = 0;
   PointT<float> lastMouse_;
   bool buttonDown_ = false;
   friend PointT<long> GetGlobalMousePosition();
