@@ -155,3 +155,12 @@ TEST(NodeTree, RemovingTheFocusedNodeClearsTheFocus) {
   parent->DeleteChildren();
   EXPECT_EQ(UI_NodeManager::Get()->GetKeyboardFocus(), nullptr);
 }
+
+TEST(NodeTree, ANodeThatSizesItselfInItsConstructorSurvives) {
+  struct SelfSizing : UI_SubView {
+    SelfSizing() { UI_SetLocalRectF(RectT<float>(0, 0, 10, 10)); }
+  };
+  boost::intrusive_ptr<SelfSizing> view(new SelfSizing());
+  EXPECT_EQ(view->RefCount(), 1u);
+  EXPECT_EQ(view->UI_GetLocalRectF(false).width, 10.0f);
+}

@@ -20,7 +20,7 @@ void UI_ControlView::SetValueKnown() {
 bool UI_ControlView::UI_WantsKeyboardFocus() const { return wantsFocus_ && UI_IsEnabled(); }
 
 void UI_ControlView::NotifyChanged(MessageT<UI_Node>* message) {
-  boost::intrusive_ptr<UI_Node> const keep(this);
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
   if (message != nullptr) {
     changed_.Notify(message);
   } else {
@@ -38,7 +38,7 @@ void UI_ControlView::DrawFocusFrame(Pictor* pictor) const {
 }
 
 void UI_InteractiveControlView::NotifyChangedInteractively(MessageT<UI_Node>* message) {
-  boost::intrusive_ptr<UI_Node> const keep(this);
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
   if (message != nullptr) {
     interactive_.Notify(message);
   } else {

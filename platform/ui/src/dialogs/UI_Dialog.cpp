@@ -65,9 +65,9 @@ void UI_Dialog::CloseWithCancel() {
 int UI_Dialog::RunModal() { return RunModal(testing::kModal_Dialog, U16String()); }
 
 int UI_Dialog::RunModal(int kind, U16String const& message) {
-  boost::intrusive_ptr<UI_Dialog> const keep(this);
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
   ui::UI_NodeManager* manager = ui::UI_NodeManager::Get();
-  ui::UI_NodeP const previousFocus(manager->GetKeyboardFocus());
+  ui::UI_NodeP const previousFocus = ui::KeepAlive(manager->GetKeyboardFocus());
   window_.SetResult(kDialogResult_None);
   open_ = true;
   manager->PushWindow(this);
@@ -75,14 +75,23 @@ int UI_Dialog::RunModal(int kind, U16String const& message) {
   if (initialFocus_ == nullptr || !initialFocus_->UI_IsChildOf(this) || !initialFocus_->UI_GainKeyboardFocus()) {
     manager->AdvanceFocus(true);
   }
+  // The window and focus are handed back also when a handler throws.
+  auto finish = [&] {
+    if (open_) CloseWithCancel();
+    manager->RemoveWindow(this);
+    ui::UI_Node* focus = manager->GetKeyboardFocus();
+    if (focus != nullptr && focus->UI_IsChildOf(this)) {
+      manager->SetKeyboardFocus(previousFocus && previousFocus->UI_GetRootNode() != this ? previousFocus.get() : nullptr);
+    }
+  };
   testing::ModalSession session(static_cast<testing::ModalKind>(kind), this, message);
-  testing::ModalRunner::Run(session);
-  if (open_) CloseWithCancel();
-  manager->RemoveWindow(this);
-  ui::UI_Node* focus = manager->GetKeyboardFocus();
-  if (focus != nullptr && focus->UI_IsChildOf(this)) {
-    manager->SetKeyboardFocus(previousFocus && previousFocus->UI_GetRootNode() != this ? previousFocus.get() : nullptr);
+  try {
+    testing::ModalRunner::Run(session);
+  } catch (...) {
+    finish();
+    throw;
   }
+  finish();
   manager->RunPendingTasks();
   return window_.GetResult();
 }

@@ -113,7 +113,7 @@ void UI_Node::UI_SetLocalRectF(RectT<float> const& frame) {
   UI_Invalidate();
   if (old.width != frame.width || old.height != frame.height) {
     // Keep the node alive through the callbacks: they may drop it from its parent.
-    boost::intrusive_ptr<UI_Node> self(this);
+    UI_NodeP const self = KeepAlive(this);
     UI_SizeChanged(UI_GetLocalRectF(false));
     if (laysOutChildren_) {
       UI_LayoutChildren(PointT<float>(old.width, old.height), PointT<float>(frame.width, frame.height));

@@ -90,8 +90,9 @@ UI_Node* UI_NodeManager::HitTest(UI_Node* node, PointT<float> const& point) cons
 }
 
 bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& windowEvent) {
-  NodeRef const root(GetTopWindow());
-  if (!root) return false;
+  UI_Node* const rootNode = GetTopWindow();
+  if (rootNode == nullptr) return false;
+  NodeRef const keepRoot = KeepAlive(rootNode);
   lastMouse_ = windowEvent.GetPosition();
   MouseEvent event = windowEvent;
   event.SetGlobalMousePosition(GetGlobalMousePosition());
@@ -116,30 +117,35 @@ bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& windowEvent) {
     // A press grabs the pointer: motion and release go to the pressed node.
     bool const grabbed = pressTarget_ != nullptr &&
                          (routed.IsAction(kMouseAction_Drag) || routed.IsAction(kMouseAction_Up));
-    NodeRef const target(grabbed ? pressTarget_ : HitTest(root.get(), event.GetPosition()));
-    if (target) {
+    UI_Node* const targetNode = grabbed ? pressTarget_ : HitTest(rootNode, event.GetPosition());
+    NodeRef const keepTarget = KeepAlive(targetNode);
+    if (targetNode != nullptr) {
       std::vector<UI_Node*> const filters = mouseFilters_;
       for (UI_Node* filter : filters) {
         if (std::find(mouseFilters_.begin(), mouseFilters_.end(), filter) == mouseFilters_.end()) continue;
-        if (filter->UI_GetRootNode() != root.get()) continue;
-        NodeRef const keep(filter);
-        if (filter->UI_DoPreMouseEvent(target.get(), InNodeCoordinates(routed, filter))) {
+        if (filter->UI_GetRootNode() != rootNode) continue;
+        NodeRef const keep = KeepAlive(filter);
+        if (filter->UI_DoPreMouseEvent(targetNode, InNodeCoordinates(routed, filter))) {
           consumed = true;
           break;
         }
       }
-      std::vector<NodeRef> chain;
-      for (UI_Node* n = target.get(); n != nullptr; n = n->UI_GetParentNode()) chain.push_back(NodeRef(n));
+      std::vector<UI_Node*> chain;
+      std::vector<NodeRef> keepChain;
+      for (UI_Node* n = targetNode; n != nullptr; n = n->UI_GetParentNode()) {
+        chain.push_back(n);
+        keepChain.push_back(KeepAlive(n));
+      }
       for (std::size_t i = 0; !consumed && i < chain.size(); ++i) {
         if (chain[i]->UI_IsDisabled()) continue;
-        consumed = chain[i]->UI_DoMouseEvent(target.get(), InNodeCoordinates(routed, chain[i].get()));
+        consumed = chain[i]->UI_DoMouseEvent(targetNode, InNodeCoordinates(routed, chain[i]));
       }
       if (routed.IsAction(kMouseAction_Down)) {
         buttonDown_ = true;
-        pressTarget_ = capture_ ? nullptr : target.get();
+        pressTarget_ = capture_ ? nullptr : targetNode;
       }
       if (routed.IsAction(kMouseAction_Move) || routed.IsAction(kMouseAction_Drag)) {
-        ShowCursorFor(target.get(), routed.GetPosition(), routed.GetModKey());
+        ShowCursorFor(targetNode, routed.GetPosition(), routed.GetModKey());
       }
     }
     if (routed.IsAction(kMouseAction_Up)) {
@@ -159,8 +165,9 @@ void UI_NodeManager::ShowCursorFor(UI_Node* target, PointT<float> const& global,
 }
 
 bool UI_NodeManager::DispatchKeyboardEvent(KeyboardEvent const& event) {
-  NodeRef const root(GetTopWindow());
-  if (!root) return false;
+  UI_Node* const rootNode = GetTopWindow();
+  if (rootNode == nullptr) return false;
+  NodeRef const keepRoot = KeepAlive(rootNode);
   bool consumed = false;
   if (capture_) {
     if (event.IsActionKeyDown() && event.CompareCode(kKeyCode_Escape)) {
@@ -171,23 +178,28 @@ bool UI_NodeManager::DispatchKeyboardEvent(KeyboardEvent const& event) {
     }
     consumed = true;
   } else {
-    bool const focusInWindow = focus_ != nullptr && focus_->UI_GetRootNode() == root.get();
-    NodeRef const target(focusInWindow ? focus_ : root.get());
+    bool const focusInWindow = focus_ != nullptr && focus_->UI_GetRootNode() == rootNode;
+    UI_Node* const targetNode = focusInWindow ? focus_ : rootNode;
+    NodeRef const keepTarget = KeepAlive(targetNode);
     std::vector<UI_Node*> const filters = keyboardFilters_;
     for (UI_Node* filter : filters) {
       if (std::find(keyboardFilters_.begin(), keyboardFilters_.end(), filter) == keyboardFilters_.end()) continue;
-      if (filter->UI_GetRootNode() != root.get()) continue;
-      NodeRef const keep(filter);
-      if (filter->UI_DoPreKeyboardEvent(target.get(), event)) {
+      if (filter->UI_GetRootNode() != rootNode) continue;
+      NodeRef const keep = KeepAlive(filter);
+      if (filter->UI_DoPreKeyboardEvent(targetNode, event)) {
         consumed = true;
         break;
       }
     }
-    std::vector<NodeRef> chain;
-    for (UI_Node* n = target.get(); n != nullptr; n = n->UI_GetParentNode()) chain.push_back(NodeRef(n));
+    std::vector<UI_Node*> chain;
+      std::vector<NodeRef> keepChain;
+    for (UI_Node* n = targetNode; n != nullptr; n = n->UI_GetParentNode()) {
+        chain.push_back(n);
+        keepChain.push_back(KeepAlive(n));
+      }
     for (std::size_t i = 0; !consumed && i < chain.size(); ++i) {
       if (chain[i]->UI_IsDisabled()) continue;
-      consumed = chain[i]->UI_DoKeyboardEvent(target.get(), event);
+      consumed = chain[i]->UI_DoKeyboardEvent(targetNode, event);
     }
     if (!consumed && event.IsActionKeyDown() && event.CompareCode(kKeyCode_Tab)) {
       consumed = AdvanceFocus(!event.GetModKey().Any(kModifier_Shift));
@@ -207,11 +219,11 @@ void UI_NodeManager::DispatchTimer() {
 
 void UI_NodeManager::SetKeyboardFocus(UI_Node* node) {
   if (node == focus_) return;
-  NodeRef const oldFocus(focus_);
-  NodeRef const newFocus(node);
+  NodeRef const oldFocus = KeepAlive(focus_);
+  NodeRef const newFocus = KeepAlive(node);
   focus_ = node;
   if (oldFocus) oldFocus->UI_FocusChanged(false);
-  if (newFocus && focus_ == newFocus.get()) newFocus->UI_FocusChanged(true);
+  if (node != nullptr && focus_ == node) node->UI_FocusChanged(true);
 }
 
 bool UI_NodeManager::AdvanceFocus(bool forward) {
@@ -219,7 +231,8 @@ bool UI_NodeManager::AdvanceFocus(bool forward) {
   if (root == nullptr) return false;
   std::vector<UI_Node*> order;
   CollectVisible(root, order);
-  std::vector<NodeRef> keep(order.begin(), order.end());
+  std::vector<NodeRef> keep;
+  for (UI_Node* n : order) keep.push_back(KeepAlive(n));
   long const n = static_cast<long>(order.size());
   if (n == 0) return false;
   long current = -1;

@@ -188,6 +188,12 @@ class UI_SubView : public UI_Container {
 };
 
 using UI_NodeP = boost::intrusive_ptr<UI_Node>;
+
+/// A reference that keeps node alive through callbacks that may drop it; none for a node that
+/// nothing holds yet (one still in its constructor), which a reference would destroy on release.
+inline UI_NodeP KeepAlive(UI_Node* node) {
+  return node != nullptr && node->RefCount() > 0 ? UI_NodeP(node) : UI_NodeP();
+}
 using UI_SubViewP = boost::intrusive_ptr<UI_SubView>;
 
 }  // namespace ui
