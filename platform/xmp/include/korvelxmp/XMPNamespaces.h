@@ -31,6 +31,9 @@ inline constexpr char kResourceEvent[] = "http://ns.korvel.example/xap/1.0/sType
 inline constexpr char kResourceRef[] = "http://ns.korvel.example/xap/1.0/sType/ResourceRef#";
 inline constexpr char kDimensions[] = "http://ns.korvel.example/xap/1.0/sType/Dimensions#";
 
+// The metadata framework's own qualifiers (the mark of differing values in merged metadata).
+inline constexpr char kQelMetadataPrivate[] = "http://ns.korvel.example/qelmetadata/1.0/private/";
+
 }  // namespace ns
 }  // namespace xmp
 }  // namespace korvel

@@ -1,0 +1,244 @@
+// Path queries over the definitions; the array model is described in PathQueries.h.
+
+#include <qelmetadata/PathQueries.h>
+
+#include <cctype>
+#include <korvelxmp/XMPError.h>
+#include <qelmetadata/SchemaRegistry.h>
+
+#include "PathSteps.h"
+#include "Registry.h"
+
+namespace qelmetadata {
+
+namespace detail {
+
+boost::optional<std::vector<PathStep>> SplitPropertyPath(U8String const& p) {
+  std::vector<PathStep> steps;
+  std::size_t pos = 0;
+  auto readName = [&](PathStep& step) {
+    std::size_t const start = pos;
+    while (pos < p.size() && p[pos] != '[' && p[pos] != '/') ++pos;
+    U8String const qualified = p.substr(start, pos - start);
+    std::size_t const colon = qualified.find(':');
+    if (colon == U8String::npos) {
+      step.name = qualified;
+    } else {
+      step.prefix = qualified.substr(0, colon);
+      step.name = qualified.substr(colon + 1);
+      if (step.prefix.empty()) return false;
+    }
+    return !step.name.empty() && step.name[0] != '?' && step.name[0] != '@' &&
+           step.name.find(':') == U8String::npos;
+  };
+  PathStep first;
+  if (!readName(first)) return boost::none;
+  first.end = pos;
+  steps.push_back(first);
+  while (pos < p.size()) {
+    PathStep step;
+    if (p[pos] == '[') {
+      std::size_t const close = p.find(']', pos);
+      if (close == U8String::npos || close == pos + 1 || close - pos > 10) return boost::none;
+      int index = 0;
+      for (std::size_t i = pos + 1; i < close; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(p[i]))) return boost::none;
+        index = index * 10 + (p[i] - '0');
+      }
+      if (index < 1) return boost::none;
+      step.kind = PathStep::kItem;
+      step.index = index;
+      pos = close + 1;
+    } else {  // '/'
+      ++pos;
+      step.kind = PathStep::kField;
+      if (!readName(step)) return boost::none;
+    }
+    step.end = pos;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+ResolvedPath ResolvePath(Path const& path) {
+  ResolvedPath result;
+  auto const schema = NamespaceDefinition(path.schemaNamespace);
+  auto const steps = SplitPropertyPath(path.propertyPath);
+  if (!schema || !steps) return result;
+
+  boost::shared_ptr<EntryDefinition> entry;
+  PathStep const& top = steps->front();
+  if (!top.prefix.empty() && URIOfPrefix(top.prefix) != path.schemaNamespace) return result;
+  for (auto const& property : schema->properties) {
+    if (property && property->name == top.name) {
+      entry = property;
+      break;
+    }
+  }
+  bool readOnly = entry && entry->readOnly;
+  for (std::size_t i = 1; entry && i < steps->size(); ++i) {
+    PathStep const& step = (*steps)[i];
+    if (step.kind == PathStep::kItem) {
+      entry = entry->arrayForm != kArrayForm_None ? entry->itemEntry : boost::shared_ptr<EntryDefinition>();
+    } else {
+      U8String const fieldNamespace =
+          step.prefix.empty() ? path.schemaNamespace : URIOfPrefix(step.prefix);
+      boost::shared_ptr<EntryDefinition> field;
+      for (auto const& f : entry->fields) {
+        if (f && f->name == step.name && f->propertyNamespace == fieldNamespace) {
+          field = f;
+          break;
+        }
+      }
+      entry = field;
+    }
+    if (entry && entry->readOnly) readOnly = true;
+  }
+  if (entry) {
+    result.entry = entry;
+    result.readOnly = readOnly;
+  }
+  return result;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Bounds the walk of definitions that nest through their own types.
+int const kMaxDepth = 12;
+
+Path FieldPath(Path const& parent, U8String const& base, bool parentReadOnly,
+               PropertyDefinition const& field) {
+  Path child;
+  child.readOnly = parentReadOnly || field.readOnly;
+  child.schemaNamespace = parent.schemaNamespace;
+  child.propertyPath = base + "/" + detail::PrefixOf(field.propertyNamespace) + ":" + field.name;
+  child.propertyName = field.name;
+  child.propertyNamespace = field.propertyNamespace;
+  return child;
+}
+
+std::vector<Path> ChildPathList(Path const& path) {
+  std::vector<Path> children;
+  detail::ResolvedPath const resolved = detail::ResolvePath(path);
+  if (!resolved.entry || !resolved.entry->primitiveType) return children;
+  EntryDefinition const& entry = *resolved.entry;
+  U8String base = path.propertyPath;
+  if (*entry.primitiveType == kPrimitiveType_StructureArray) {
+    base += "[1]";  // the first item stands for every item
+  } else if (*entry.primitiveType != kPrimitiveType_Structure) {
+    return children;
+  }
+  for (auto const& field : entry.fields) {
+    if (field) children.push_back(FieldPath(path, base, resolved.readOnly, *field));
+  }
+  return children;
+}
+
+std::vector<Path> SchemaChildPathList(boost::shared_ptr<SchemaDefinition> const& schema) {
+  std::vector<Path> children;
+  if (!schema) return children;
+  for (auto const& property : schema->properties) {
+    if (property) children.push_back(CreatePathFromSchemaProperty(schema, property));
+  }
+  return children;
+}
+
+/// "a[3]/b:c[12]" -> "a[1]/b:c[1]".
+U8String WithFirstItems(U8String const& propertyPath) {
+  U8String out;
+  out.reserve(propertyPath.size());
+  for (std::size_t i = 0; i < propertyPath.size(); ++i) {
+    out += propertyPath[i];
+    if (propertyPath[i] == '[') {
+      std::size_t const close = propertyPath.find(']', i);
+      if (close == U8String::npos) continue;
+      out += '1';
+      i = close - 1;
+    }
+  }
+  return out;
+}
+
+void CollectLeaves(std::vector<Path> const& children, int depth, std::vector<Path>& leaves) {
+  for (auto const& child : children) {
+    std::vector<Path> const grandChildren = ChildPathList(child);
+    if (grandChildren.empty()) {
+      Path leaf = child;
+      leaf.propertyPath = WithFirstItems(leaf.propertyPath);
+      leaves.push_back(leaf);
+    } else if (depth < kMaxDepth) {
+      CollectLeaves(grandChildren, depth + 1, leaves);
+    }
+  }
+}
+
+}  // namespace
+
+boost::shared_ptr<EntryDefinition> PathEntryDefinition(Path const& path) {
+  return detail::ResolvePath(path).entry;
+}
+
+boost::optional<PrimitiveType> PrimitiveTypeOfPath(Path const& path) {
+  auto const entry = PathEntryDefinition(path);
+  if (!entry) return boost::none;
+  return entry->primitiveType;
+}
+
+PathRange ChildPaths(boost::shared_ptr<SchemaDefinition> const& schema) {
+  return MakePathRange(SchemaChildPathList(schema));
+}
+
+PathRange ChildPaths(Path const& path) { return MakePathRange(ChildPathList(path)); }
+
+PathRange DescendantLeafPaths(boost::shared_ptr<SchemaDefinition> const& schema) {
+  std::vector<Path> leaves;
+  CollectLeaves(SchemaChildPathList(schema), 1, leaves);
+  return MakePathRange(std::move(leaves));
+}
+
+PathRange DescendantLeafPaths(Path const& path) {
+  std::vector<Path> leaves;
+  CollectLeaves(ChildPathList(path), 1, leaves);
+  return MakePathRange(std::move(leaves));
+}
+
+bool IsPathAnArray(Path const& path, bool includeSimpleArrays) {
+  auto const kind = PrimitiveTypeOfPath(path);
+  if (!kind) return false;
+  return *kind == kPrimitiveType_StructureArray ||
+         (includeSimpleArrays && *kind == kPrimitiveType_SimpleArray);
+}
+
+int CountArrayItemsForPath(__XMPMeta__* xmp, Path const& path) {
+  if (xmp == nullptr || path.propertyPath.empty() || path.schemaNamespace.empty()) return 0;
+  try {
+    int const count = korvel::xmp::XMPMeta::FromRef(xmp)->CountArrayItems(path.schemaNamespace,
+                                                                           path.propertyPath);
+    return count > 0 ? count : 0;
+  } catch (korvel::xmp::XMPException const&) {
+    return 0;  // not an array, or a path the toolkit cannot address
+  }
+}
+
+Path CreatePathFromArrayItem(Path const& arrayPath, int index) {
+  Path item = arrayPath;
+  item.propertyPath += "[" + std::to_string(index) + "]";
+  return item;
+}
+
+Path CreatePathFromSchemaProperty(boost::shared_ptr<SchemaDefinition> const& schema,
+                                  boost::shared_ptr<PropertyDefinition> const& property) {
+  Path path;
+  if (!schema) return path;
+  path.schemaNamespace = schema->schemaNamespace;
+  if (!property) return path;
+  path.readOnly = property->readOnly;
+  path.propertyPath = property->name;
+  path.propertyName = property->name;
+  path.propertyNamespace = schema->schemaNamespace;
+  return path;
+}
+
+}  // namespace qelmetadata

@@ -1,0 +1,184 @@
+#include <qelmetadata/PathQueries.h>
+
+#include <gtest/gtest.h>
+#include <boost/optional/optional_io.hpp>
+#include <korvelxmp/XMPNamespaces.h>
+#include <qelmetadata/SchemaRegistry.h>
+
+#include "support/MetadataFixtures.h"
+
+using namespace qelmetadata;
+using qeltest::MakePath;
+
+namespace {
+
+std::vector<std::string> PropertyPaths(PathRange range) {
+  std::vector<std::string> out;
+  for (auto it = range.first; it != range.second; ++it) out.push_back((*it).propertyPath);
+  return out;
+}
+
+class PathQueries : public ::testing::Test {
+ protected:
+  qeltest::ScopedMetadataFramework framework;
+};
+
+}  // namespace
+
+TEST_F(PathQueries, EntriesOfPropertiesFieldsAndItems) {
+  struct Row {
+    StandardSchema schema;
+    char const* path;
+    char const* label;        // empty: no entry
+    int kind;
+  };
+  Row const rows[] = {
+      {kStandardSchema_DublinCore, "title", "Title", kPrimitiveType_LocalizedText},
+      {kStandardSchema_DublinCore, "subject", "Keywords", kPrimitiveType_SimpleArray},
+      {kStandardSchema_DublinCore, "subject[2]", "Keywords", kPrimitiveType_Text},
+      {kStandardSchema_XMPMediaManagement, "History", "History", kPrimitiveType_StructureArray},
+      {kStandardSchema_XMPMediaManagement, "History[3]", "History", kPrimitiveType_Structure},
+      {kStandardSchema_XMPMediaManagement, "History[3]/stEvt:action", "Action", kPrimitiveType_OpenChoice},
+      {kStandardSchema_XMPMediaManagement, "DerivedFrom/stRef:filePath", "File Path", kPrimitiveType_Reference},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[4]/xmpDM:cuePointParams[1]/xmpDM:key",
+       "Key", kPrimitiveType_Text},
+      {kStandardSchema_XMPDynamicMedia, "audioChannelType", "Audio Channel Type", kPrimitiveType_ClosedChoice},
+      {kStandardSchema_XMPDynamicMedia, "xmpDM:good", "Good", kPrimitiveType_Boolean},
+      // Names no definition holds.
+      {kStandardSchema_XMPDynamicMedia, "noSuchProperty", "", -1},
+      {kStandardSchema_XMPMediaManagement, "History/stEvt:action", "", -1},  // an array has items, not fields
+      {kStandardSchema_XMPMediaManagement, "History[0]", "", -1},
+      {kStandardSchema_XMPMediaManagement, "History[1]/stRef:filePath", "", -1},  // wrong namespace
+      {kStandardSchema_DublinCore, "title/?xml:lang", "", -1},
+      {kStandardSchema_DublinCore, "", "", -1},
+  };
+  for (auto const& row : rows) {
+    auto const path = MakePath(row.schema, row.path);
+    auto const entry = PathEntryDefinition(path);
+    if (row.kind < 0) {
+      EXPECT_FALSE(entry) << row.path;
+      EXPECT_FALSE(PrimitiveTypeOfPath(path)) << row.path;
+      continue;
+    }
+    ASSERT_TRUE(entry) << row.path;
+    EXPECT_EQ(qelcore::utility::UTF16to8(entry->label), row.label) << row.path;
+    EXPECT_EQ(PrimitiveTypeOfPath(path), static_cast<PrimitiveType>(row.kind)) << row.path;
+  }
+}
+
+TEST_F(PathQueries, SchemaChildrenAreItsPropertiesInOrder) {
+  auto const schema = NamespaceDefinition(StandardSchemaNamespace(kStandardSchema_XMPMediaManagement));
+  auto const children = PropertyPaths(ChildPaths(schema));
+  ASSERT_EQ(children.size(), schema->properties.size());
+  EXPECT_EQ(children[0], "DocumentID");
+  auto const first = *ChildPaths(schema).first;
+  EXPECT_TRUE(first.readOnly);  // the ids are the application's
+  EXPECT_EQ(first.propertyName, "DocumentID");
+  EXPECT_EQ(first.propertyNamespace, schema->schemaNamespace);
+  EXPECT_TRUE(PropertyPaths(ChildPaths(boost::shared_ptr<SchemaDefinition>())).empty());
+}
+
+TEST_F(PathQueries, StructuresAndArraysOfStructuresHaveFieldChildren) {
+  EXPECT_EQ(PropertyPaths(ChildPaths(MakePath(kStandardSchema_XMPDynamicMedia, "startTimecode"))),
+            (std::vector<std::string>{"startTimecode/xmpDM:timeValue", "startTimecode/xmpDM:timeFormat"}));
+  // An array of structures: the fields of item 1, which stands for every item.
+  auto const history = PropertyPaths(ChildPaths(MakePath(kStandardSchema_XMPMediaManagement, "History")));
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.front(), "History[1]/stEvt:action");
+  // An item's children are that item's fields.
+  EXPECT_EQ(PropertyPaths(ChildPaths(MakePath(kStandardSchema_XMPMediaManagement, "History[2]"))).front(),
+            "History[2]/stEvt:action");
+  auto const field = *ChildPaths(MakePath(kStandardSchema_XMPMediaManagement, "History[2]")).first;
+  EXPECT_EQ(field.propertyName, "action");
+  EXPECT_EQ(field.propertyNamespace, korvel::xmp::ns::kResourceEvent);
+}
+
+TEST_F(PathQueries, LeavesHaveNoChildrenAndReadOnlyIsInherited) {
+  for (char const* leaf : {"title", "subject", "format", "subject[1]"}) {
+    auto const range = ChildPaths(MakePath(kStandardSchema_DublinCore, leaf));
+    EXPECT_TRUE(range.first == range.second) << leaf;
+    EXPECT_TRUE(PropertyPaths(DescendantLeafPaths(MakePath(kStandardSchema_DublinCore, leaf))).empty());
+  }
+  // exif:Flash is writable, its fields are not.
+  auto const flash = MakePath(kStandardSchema_EXIF, "Flash");
+  EXPECT_FALSE(flash.readOnly);
+  for (auto it = ChildPaths(flash).first, end = ChildPaths(flash).second; it != end; ++it) {
+    EXPECT_TRUE((*it).readOnly) << (*it).propertyPath;
+  }
+}
+
+TEST_F(PathQueries, DescendantLeavesNameEveryItemAsTheFirst) {
+  auto const leaves =
+      PropertyPaths(DescendantLeafPaths(MakePath(kStandardSchema_XMPDynamicMedia, "Tracks[2]")));
+  EXPECT_NE(std::find(leaves.begin(), leaves.end(), "Tracks[1]/xmpDM:trackName"), leaves.end());
+  EXPECT_NE(std::find(leaves.begin(), leaves.end(),
+                      "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams[1]/xmpDM:value"),
+            leaves.end());
+  for (auto const& leaf : leaves) EXPECT_EQ(leaf.find("[2]"), std::string::npos) << leaf;
+
+  auto const schema = NamespaceDefinition(StandardSchemaNamespace(kStandardSchema_DublinCore));
+  auto const dcLeaves = PropertyPaths(DescendantLeafPaths(schema));
+  EXPECT_EQ(dcLeaves, PropertyPaths(ChildPaths(schema)));  // Dublin Core has only leaves
+  // Walking a range twice gives the same elements.
+  PathRange const range = DescendantLeafPaths(schema);
+  EXPECT_EQ(PropertyPaths(range), PropertyPaths(range));
+}
+
+TEST_F(PathQueries, ArraysByKind) {
+  struct Row {
+    StandardSchema schema;
+    char const* path;
+    bool withSimple, withoutSimple;
+  };
+  Row const rows[] = {
+      {kStandardSchema_XMPMediaManagement, "History", true, true},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers", true, true},
+      {kStandardSchema_DublinCore, "subject", true, false},
+      {kStandardSchema_DublinCore, "title", false, false},  // a language alternative is text
+      {kStandardSchema_XMPMediaManagement, "History[1]", false, false},
+      {kStandardSchema_XMPDynamicMedia, "scene", false, false},
+      {kStandardSchema_XMPDynamicMedia, "unknown", false, false},
+  };
+  for (auto const& row : rows) {
+    auto const path = MakePath(row.schema, row.path);
+    EXPECT_EQ(IsPathAnArray(path, true), row.withSimple) << row.path;
+    EXPECT_EQ(IsPathAnArray(path, false), row.withoutSimple) << row.path;
+  }
+}
+
+TEST_F(PathQueries, ItemAndPropertyPathsAreBuiltFromTheirParts) {
+  auto const history = MakePath(kStandardSchema_XMPMediaManagement, "History");
+  Path const item = CreatePathFromArrayItem(history, 3);
+  EXPECT_EQ(item.propertyPath, "History[3]");
+  EXPECT_EQ(item.schemaNamespace, history.schemaNamespace);
+  EXPECT_EQ(item.propertyName, "History");
+
+  auto const schema = NamespaceDefinition(StandardSchemaNamespace(kStandardSchema_XMPDynamicMedia));
+  boost::shared_ptr<PropertyDefinition> tracks;
+  for (auto const& p : schema->properties) {
+    if (p->name == "Tracks") tracks = p;
+  }
+  Path const path = CreatePathFromSchemaProperty(schema, tracks);
+  EXPECT_FALSE(path.readOnly);
+  EXPECT_EQ(path.schemaNamespace, schema->schemaNamespace);
+  EXPECT_EQ(path.propertyPath, "Tracks");
+  EXPECT_EQ(path.propertyName, "Tracks");
+  EXPECT_EQ(path.propertyNamespace, schema->schemaNamespace);
+
+  Path const none = CreatePathFromSchemaProperty(schema, boost::shared_ptr<PropertyDefinition>());
+  EXPECT_EQ(none.schemaNamespace, schema->schemaNamespace);
+  EXPECT_EQ(none.propertyPath, "");
+  EXPECT_FALSE(PathEntryDefinition(none));
+  EXPECT_EQ(CreatePathFromSchemaProperty(boost::shared_ptr<SchemaDefinition>(), tracks).schemaNamespace, "");
+}
+
+TEST_F(PathQueries, CountArrayItemsReadsTheXMP) {
+  auto const provider = qeltest::ProviderFromPacket(
+      "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li></rdf:Bag></dc:subject>"
+      "<dc:source>text</dc:source>");
+  MetaDataReadAccess access(provider);
+  EXPECT_EQ(CountArrayItemsForPath(*access, MakePath(kStandardSchema_DublinCore, "subject")), 2);
+  EXPECT_EQ(CountArrayItemsForPath(*access, MakePath(kStandardSchema_DublinCore, "source")), 0);
+  EXPECT_EQ(CountArrayItemsForPath(*access, MakePath(kStandardSchema_DublinCore, "creator")), 0);
+  EXPECT_EQ(CountArrayItemsForPath(nullptr, MakePath(kStandardSchema_DublinCore, "subject")), 0);
+}

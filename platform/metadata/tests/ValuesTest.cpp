@@ -1,0 +1,133 @@
+#include <qelmetadata/Values.h>
+
+#include <gtest/gtest.h>
+#include <qelmetadata/PathQueries.h>
+
+#include "support/MetadataFixtures.h"
+
+using namespace qelmetadata;
+using qeltest::MakePath;
+
+namespace {
+
+class Values : public ::testing::Test {
+ protected:
+  qeltest::ScopedMetadataFramework framework;
+  boost::shared_ptr<PacketProvider> provider = qeltest::ProviderFromPacket(
+      "<xmpDM:good>True</xmpDM:good>"
+      "<xmpDM:takeNumber>7</xmpDM:takeNumber>"
+      "<xmpDM:tempo>92.50</xmpDM:tempo>"
+      "<xmpDM:scene>Harbour</xmpDM:scene>"
+      "<xmpDM:shotDay>maybe</xmpDM:shotDay>"
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Dawn</rdf:li>"
+      "<rdf:li xml:lang='de'>Morgen</rdf:li></rdf:Alt></dc:title>"
+      "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li><rdf:li>boats</rdf:li></rdf:Bag></dc:subject>"
+      "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType='Resource'><stEvt:action>created</stEvt:action>"
+      "</rdf:li></rdf:Seq></xmpMM:History>");
+  __XMPMeta__* xmp() { return *MetaDataReadAccess(provider); }
+  Path dm(char const* p) { return MakePath(kStandardSchema_XMPDynamicMedia, p); }
+  Path dc(char const* p) { return MakePath(kStandardSchema_DublinCore, p); }
+  Path mm(char const* p) { return MakePath(kStandardSchema_XMPMediaManagement, p); }
+};
+
+}  // namespace
+
+TEST_F(Values, TypedReads) {
+  bool flag = false;
+  std::int64_t number = 0;
+  double real = 0;
+  U8String text;
+  GetValueResult result = kGetValueResult_Absent;
+  EXPECT_TRUE(GetValue(xmp(), dm("good"), flag, &result));
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(result, kGetValueResult_Single);
+  EXPECT_TRUE(GetValue(xmp(), dm("takeNumber"), number, nullptr));
+  EXPECT_EQ(number, 7);
+  EXPECT_TRUE(GetValue(xmp(), dm("tempo"), real, nullptr));
+  EXPECT_DOUBLE_EQ(real, 92.5);
+  EXPECT_TRUE(GetValue(xmp(), dm("takeNumber"), real, nullptr));  // an integer reads as a real
+  EXPECT_TRUE(GetValue(xmp(), mm("History[1]/stEvt:action"), text, nullptr));
+  EXPECT_EQ(text, "created");
+}
+
+TEST_F(Values, WhatIsNotFoundLeavesTheOutValue) {
+  struct Row {
+    char const* what;
+    __XMPMeta__* meta;
+    Path path;
+  };
+  Row const rows[] = {
+      {"missing property", xmp(), dm("director")},
+      {"null object", nullptr, dm("scene")},
+      {"empty path", xmp(), Path()},
+      {"structure array", xmp(), mm("History")},
+      {"bad path", xmp(), dm("scene[[")},
+  };
+  for (auto const& row : rows) {
+    U8String text = "kept";
+    GetValueResult result = kGetValueResult_Single;
+    EXPECT_FALSE(GetValue(row.meta, row.path, text, &result)) << row.what;
+    EXPECT_EQ(text, "kept") << row.what;
+    EXPECT_EQ(result, kGetValueResult_Absent) << row.what;
+  }
+  EXPECT_FALSE(SetValue(xmp(), Path(), "x"));
+  EXPECT_FALSE(SetValue(xmp(), dm("scene[["), "x"));
+  bool flag = true;
+  EXPECT_FALSE(GetValue(xmp(), dm("shotDay"), flag, nullptr));  // "maybe" is no bool
+  EXPECT_TRUE(flag);
+  std::int64_t number = 3;
+  EXPECT_FALSE(GetValue(xmp(), dm("scene"), number, nullptr));
+  EXPECT_EQ(number, 3);
+}
+
+TEST_F(Values, SetReportsWhetherTheStoredValueChanged) {
+  EXPECT_FALSE(SetValue(xmp(), dm("good"), true));
+  EXPECT_FALSE(SetValue(xmp(), dm("takeNumber"), std::int64_t(7)));
+  EXPECT_FALSE(SetValue(xmp(), dm("tempo"), 92.5));  // "92.50" holds the same number
+  EXPECT_FALSE(SetValue(xmp(), dm("scene"), "Harbour"));
+  EXPECT_TRUE(SetValue(xmp(), dm("good"), false));
+  EXPECT_TRUE(SetValue(xmp(), dm("takeNumber"), std::int64_t(-2)));
+  EXPECT_TRUE(SetValue(xmp(), dm("tempo"), 0.1));
+  EXPECT_TRUE(SetValue(xmp(), dm("scene"), "Quay"));
+  EXPECT_EQ(qeltest::TextAt(provider, dm("good")), "False");
+  EXPECT_EQ(qeltest::TextAt(provider, dm("takeNumber")), "-2");
+  double real = 0;
+  ASSERT_TRUE(GetValue(xmp(), dm("tempo"), real, nullptr));
+  EXPECT_EQ(real, 0.1);  // read back exactly
+  EXPECT_EQ(qeltest::TextAt(provider, dm("scene")), "Quay");
+  EXPECT_FALSE(SetValue(nullptr, dm("scene"), "x"));
+}
+
+TEST_F(Values, LanguageAlternativeIsItsDefaultText) {
+  EXPECT_EQ(qeltest::TextAt(provider, dc("title")), "Dawn");
+  EXPECT_FALSE(SetValue(xmp(), dc("title"), "Dawn"));
+  EXPECT_TRUE(SetValue(xmp(), dc("title"), "Dusk"));
+  EXPECT_EQ(qeltest::TextAt(provider, dc("title")), "Dusk");
+  EXPECT_TRUE(SetValue(xmp(), dc("rights"), "All rights reserved"));  // created as an alternative
+  EXPECT_EQ(qeltest::TextAt(provider, dc("rights")), "All rights reserved");
+  EXPECT_EQ(CountArrayItemsForPath(xmp(), dc("rights")), 1);
+}
+
+TEST_F(Values, SimpleArrayReadsAndWritesAsText) {
+  EXPECT_EQ(qeltest::TextAt(provider, dc("subject")), "harbour; boats");
+  EXPECT_FALSE(SetValue(xmp(), dc("subject"), " harbour ;boats; "));  // same items
+  EXPECT_TRUE(SetValue(xmp(), dc("subject"), "harbour; boats; dawn"));
+  EXPECT_EQ(CountArrayItemsForPath(xmp(), dc("subject")), 3);
+  EXPECT_EQ(qeltest::TextAt(provider, dc("subject[3]")), "dawn");
+  EXPECT_TRUE(SetValue(xmp(), dc("creator"), "Mira; Ana"));  // a new array in its defined form
+  EXPECT_EQ(qeltest::TextAt(provider, dc("creator")), "Mira; Ana");
+  EXPECT_TRUE(SetValue(xmp(), dc("subject"), ""));  // empty text removes the array
+  EXPECT_EQ(CountArrayItemsForPath(xmp(), dc("subject")), 0);
+  EXPECT_FALSE(SetValue(xmp(), dc("subject"), ""));
+}
+
+TEST_F(Values, SettingBelowMissingParentsCreatesThem) {
+  EXPECT_TRUE(SetValue(xmp(), mm("History[2]/stEvt:action"), "saved"));  // the next item
+  EXPECT_EQ(CountArrayItemsForPath(xmp(), mm("History")), 2);
+  EXPECT_EQ(qeltest::TextAt(provider, mm("History[2]/stEvt:action")), "saved");
+  EXPECT_TRUE(SetValue(xmp(), dm("Tracks[1]/xmpDM:trackName"), "Speech"));  // array, item, field
+  EXPECT_EQ(qeltest::TextAt(provider, dm("Tracks[1]/xmpDM:trackName")), "Speech");
+  EXPECT_TRUE(SetValue(xmp(), dm("startTimecode/xmpDM:timeValue"), "01:00:00:00"));
+  EXPECT_FALSE(SetValue(xmp(), mm("History[9]/stEvt:action"), "gap"));  // no item 9 can be made
+  EXPECT_FALSE(SetValue(xmp(), mm("History"), "text on an array of structures"));
+}
