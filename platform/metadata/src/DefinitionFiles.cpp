@@ -268,6 +268,7 @@ void ResolveDefinitions(Registry& registry) {
       bool const ofStructures = itemType.primitiveType == kPrimitiveType_Structure;
       entry.typeId = U8String(ofStructures ? "structarray" : "array");
       entry.primitiveType = ofStructures ? kPrimitiveType_StructureArray : kPrimitiveType_SimpleArray;
+      if (ofStructures) entry.fields = itemType.fields;  // the fields of every item
       auto itemEntry = boost::make_shared<EntryDefinition>();
       itemEntry->label = entry.label;
       itemEntry->description = entry.description;

@@ -80,6 +80,8 @@ ResolvedPath ResolvePath(Path const& path) {
     PathStep const& step = (*steps)[i];
     if (step.kind == PathStep::kItem) {
       entry = entry->arrayForm != kArrayForm_None ? entry->itemEntry : boost::shared_ptr<EntryDefinition>();
+    } else if (entry->primitiveType != kPrimitiveType_Structure) {
+      entry.reset();  // only a structure (or an item of an array of them) has fields
     } else {
       U8String const fieldNamespace =
           step.prefix.empty() ? path.schemaNamespace : URIOfPrefix(step.prefix);

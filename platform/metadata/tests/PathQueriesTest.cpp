@@ -102,7 +102,9 @@ TEST_F(PathQueries, LeavesHaveNoChildrenAndReadOnlyIsInherited) {
   // exif:Flash is writable, its fields are not.
   auto const flash = MakePath(kStandardSchema_EXIF, "Flash");
   EXPECT_FALSE(flash.readOnly);
-  for (auto it = ChildPaths(flash).first, end = ChildPaths(flash).second; it != end; ++it) {
+  PathRange const fields = ChildPaths(flash);
+  ASSERT_FALSE(fields.first == fields.second);
+  for (auto it = fields.first; it != fields.second; ++it) {
     EXPECT_TRUE((*it).readOnly) << (*it).propertyPath;
   }
 }
