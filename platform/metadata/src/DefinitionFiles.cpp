@@ -58,14 +58,15 @@ std::vector<PendingEntry>& Pending() {
   return pending;
 }
 
-boost::optional<PrimitiveType> PrimitiveFromName(std::string const& name) {
+/// The kind named in a definition file; -1 for an unknown name.
+int PrimitiveIndex(std::string const& name) {
   static char const* const kNames[] = {"integer", "real", "text", "boolean", "openchoice",
                                        "closedchoice", "langalt", "reference", "array",
                                        "struct", "structarray"};
   for (int i = 0; i < static_cast<int>(sizeof kNames / sizeof kNames[0]); ++i) {
-    if (name == kNames[i]) return static_cast<PrimitiveType>(i);
+    if (name == kNames[i]) return i;
   }
-  return boost::none;
+  return -1;
 }
 
 class FileParser {
@@ -160,8 +161,12 @@ class FileParser {
       FillEntry(*type, attrs);
       type->name = Get(attrs, "id");
       type->typeId = type->name;
-      type->primitiveType = PrimitiveFromName(Get(attrs, "primitive"));
-      if (!type->primitiveType) Error(type->name + ": unknown primitive " + Get(attrs, "primitive"));
+      int const primitive = PrimitiveIndex(Get(attrs, "primitive"));
+      if (primitive >= 0) {
+        type->primitiveType = static_cast<PrimitiveType>(primitive);
+      } else {
+        Error(type->name + ": unknown primitive " + Get(attrs, "primitive"));
+      }
       typeNamespace_ = Has(attrs, "ns") ? NamespaceForKey(Get(attrs, "ns")) : U8String();
       if (Has(attrs, "ns") && typeNamespace_.empty()) Error(type->name + ": unknown namespace key");
       if (registry_.types.count(type->name) != 0) Error(type->name + ": type defined twice");
