@@ -43,6 +43,7 @@ TEST_F(PathQueries, EntriesOfPropertiesFieldsAndItems) {
       {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[4]/xmpDM:cuePointParams[1]/xmpDM:key",
        "Key", kPrimitiveType_Text},
       {kStandardSchema_XMPDynamicMedia, "audioChannelType", "Audio Channel Type", kPrimitiveType_ClosedChoice},
+      {kStandardSchema_XMPDynamicMedia, "duration/xmpDM:scale", "Scale", kPrimitiveType_Text},
       {kStandardSchema_XMPDynamicMedia, "xmpDM:good", "Good", kPrimitiveType_Boolean},
       // Names no definition holds.
       {kStandardSchema_XMPDynamicMedia, "noSuchProperty", "", -1},
