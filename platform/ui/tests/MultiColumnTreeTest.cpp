@@ -203,3 +203,27 @@ TEST_F(TreeTest, SortTreeOrdersSiblingsByTheirSortText) {
   tree->SortTree();
   EXPECT_EQ(Displayed(), Names({"a", "a1", "a2", "b"}));
 }
+
+TEST_F(TreeTest, TabMovesThroughCellsInDisplayOrder) {
+  struct Focusable : ui::UI_SubView {
+    bool UI_WantsKeyboardFocus() const override { return true; }
+  };
+  RowP a = Add("a"), b = Add("b");
+  tree->CloseRow(a);
+  Show();
+  RowP a1 = Add("a1", a);  // displayed only once a opens, after b has its place among the cells
+  tree->OpenRow(a);
+  std::vector<ui::UI_Node*> focusables;
+  for (RowP const& row : {a, a1, b}) {
+    boost::intrusive_ptr<Focusable> f(new Focusable());
+    row->GetCellView(0)->ChildPushBack(f);
+    f->UI_SetLocalRectF(ui::RectT<float>(0, 0, 10, 10));
+    focusables.push_back(f.get());
+  }
+  std::vector<ui::UI_Node*> visited;
+  for (int i = 0; i < 3; ++i) {
+    window->Tab();
+    visited.push_back(ui::UI_NodeManager::Get()->GetKeyboardFocus());
+  }
+  EXPECT_EQ(visited, focusables);
+}

@@ -75,3 +75,15 @@ TEST_F(PopupTest, ArrowKeysStepThroughEnabledItems) {
   EXPECT_EQ(popup->GetValue(), 2);
   EXPECT_EQ(changed.calls, 1);
 }
+
+TEST_F(PopupTest, AnEditablePopupTakesTypedTextAsNoItem) {
+  popup->SetPopupType(controls::kPopupType_Editable);
+  popup->SetValue(0);
+  popup->UI_GainKeyboardFocus();
+  window->Type(u"x");
+  EXPECT_EQ(popup->GetValue(), -1);
+  EXPECT_EQ(popup->GetValueString(), u"Integerx");
+  EXPECT_EQ(changed.calls, 0);
+  window->Key(ui::kKeyCode_Return);
+  EXPECT_EQ(changed.calls, 1);
+}

@@ -23,6 +23,8 @@ class TreeContentView : public ui::UI_SubView {
   explicit TreeContentView(UI_MultiColumnTree* tree) : tree_(tree) {}
   void UI_Draw(Pictor* pictor) const override;
   bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
+  /// Keeps the cell views in display order, so that Tab moves through them in that order.
+  void Order(std::vector<ui::UI_Node*> const& order) { ReorderChildren(order); }
   UI_MultiColumnTree* tree_;
 };
 
@@ -239,6 +241,7 @@ void UI_MultiColumnTree::Layout() {
   for (float w : columnWidths_) total += w;
   float y = 0;
   std::set<ui::UI_SubView*> placed;
+  std::vector<ui::UI_Node*> order;
   for (RowP const& row : displayed_) {
     row->top_ = y;
     float x = 0;
@@ -249,6 +252,7 @@ void UI_MultiColumnTree::Layout() {
       if (cell->UI_GetParentNode() != content_.get()) content_->ChildPushBack(row->cells_[c]);
       cell->UI_SetLocalRectF(RectT<float>(left, y, std::max(0.0f, right - left), rowHeight_));
       placed.insert(cell);
+      order.push_back(cell);
       x = right;
     }
     y += rowHeight_;
@@ -258,6 +262,7 @@ void UI_MultiColumnTree::Layout() {
     auto* cell = static_cast<ui::UI_SubView*>(content_->UI_GetChild(i));
     if (placed.count(cell) == 0) content_->ChildRemove(cell);
   }
+  content_->Order(order);
   content_->UI_SetLocalRectF(RectT<float>(0, 0, std::max(total, viewport.width), std::max(y, viewport.height)));
   scrollView_->SetContentSize(PointT<float>(total, y));
   inLayout_ = false;

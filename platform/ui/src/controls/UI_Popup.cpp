@@ -38,6 +38,7 @@ U16String UI_Popup::GetItemText(int index) const {
 
 void UI_Popup::SetValue(std::int64_t index) {
   SetValueKnown();
+  typed_ = false;
   if (index >= 0 && index < CountItems()) {
     value_ = index;
     shown_ = items_[static_cast<std::size_t>(index)].text;
@@ -103,6 +104,7 @@ bool UI_Popup::UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) {
 
 bool UI_Popup::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& event) {
   if (target != this) return false;
+  if (type_ == kPopupType_Editable && EditByKey(event)) return true;
   int step = 0;
   if (event.CompareShortcut(ui::kKeyCode_Down, ui::ModifierFlags())) step = 1;
   if (event.CompareShortcut(ui::kKeyCode_Up, ui::ModifierFlags())) step = -1;
@@ -116,6 +118,41 @@ bool UI_Popup::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& event) {
     }
   }
   return true;
+}
+
+bool UI_Popup::EditByKey(KeyboardEvent const& event) {
+  char16_t const c = event.GetChar();
+  bool const typing = c != 0 && !event.GetModKey().Any(ui::kModifier_Control);
+  bool const erasing = event.CompareCode(ui::kKeyCode_Backspace);
+  bool const committing = event.CompareCode(ui::kKeyCode_Return) || event.CompareCode(ui::kKeyCode_Enter);
+  if (!typing && !erasing && !committing) return false;
+  if (!event.IsActionKeyDown()) return true;
+  if (committing) {
+    CommitTyped();
+    return true;
+  }
+  // Typed text chooses no item: the value is the text itself.
+  SetValueKnown();
+  if (typing) shown_.push_back(c);
+  else if (!shown_.empty()) shown_.pop_back();
+  value_ = -1;
+  typed_ = true;
+  UI_Invalidate();
+  ui::UI_ControlChangedMessage message(this);
+  NotifyChangedInteractively(&message);
+  return true;
+}
+
+void UI_Popup::CommitTyped() {
+  if (!typed_) return;
+  typed_ = false;
+  ui::UI_ControlChangedMessage message(this);
+  NotifyChanged(&message);
+}
+
+void UI_Popup::UI_FocusChanged(bool hasFocus) {
+  if (!hasFocus) CommitTyped();
+  UI_InteractiveControlView::UI_FocusChanged(hasFocus);
 }
 
 PointT<float> UI_Popup::UI_GetRecommendedSize(pictor::SupplierInterface const* supplier) const {

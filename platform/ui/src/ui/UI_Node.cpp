@@ -245,6 +245,23 @@ void UI_Node::RemoveAllChildren() {
   // removed goes here, after this node's state is consistent again.
 }
 
+void UI_Node::ReorderChildren(std::vector<UI_Node*> const& order) {
+  std::vector<boost::intrusive_ptr<UI_Node>> reordered;
+  reordered.reserve(children_.size());
+  for (UI_Node* n : order) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [n](boost::intrusive_ptr<UI_Node> const& c) { return c.get() == n; });
+    if (it != children_.end() && *it) {
+      reordered.push_back(*it);
+      it->reset();
+    }
+  }
+  for (auto& c : children_) {
+    if (c) reordered.push_back(c);
+  }
+  children_.swap(reordered);
+}
+
 void UI_Node::DetachFromParent() {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;

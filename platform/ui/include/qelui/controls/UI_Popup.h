@@ -1,8 +1,9 @@
 #pragma once
 // A pop-up menu of items. GetValue is the chosen item's index (-1 for none, or for text typed into
 // an editable pop-up). A click opens the item menu modally (see qelui::testing::ModalRunner);
-// Up and Down with the focus choose the neighbouring enabled item. A choice by the user notifies
-// with a UI_ControlChangedMessage.
+// Up and Down with the focus choose the neighbouring enabled item. An editable pop-up also takes
+// typed text (choosing no item), committed by Return, Enter or focus loss. A choice by the user,
+// and a committed text, notify with a UI_ControlChangedMessage.
 
 #include <cstdint>
 #include <vector>
@@ -43,8 +44,11 @@ class UI_Popup : public UI_InteractiveControlView {
   bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
   bool UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& event) override;
   PointT<float> UI_GetRecommendedSize(pictor::SupplierInterface const* supplier) const override;
+  void UI_FocusChanged(bool hasFocus) override;
 
  private:
+  bool EditByKey(KeyboardEvent const& event);
+  void CommitTyped();
   struct Item {
     U16String text;
     bool disabled = false;
@@ -54,6 +58,7 @@ class UI_Popup : public UI_InteractiveControlView {
   std::vector<Item> items_;
   std::int64_t value_ = -1;
   U16String shown_;
+  bool typed_ = false;
 };
 
 }  // namespace controls

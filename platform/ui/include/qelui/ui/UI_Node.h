@@ -142,6 +142,9 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   void InsertChild(std::size_t index, boost::intrusive_ptr<UI_Node> const& child);
   boost::intrusive_ptr<UI_Node> RemoveChildAt(std::size_t index);
   void RemoveAllChildren();
+  /// Puts the given children first, in the given order, without taking any out of the tree
+  /// (the others keep their order after them); nodes that are not children are ignored.
+  void ReorderChildren(std::vector<UI_Node*> const& order);
   /// Draws one child translated and clipped to its frame.
   static void DrawChild(Pictor* pictor, UI_Node const& child);
 
