@@ -126,6 +126,8 @@ class NodeCreator {
   bool Created() const { return leafCreated_; }
 
   Node* Resolve(std::string const* schemaNS, std::vector<PathStep> const& steps) {
+    if (schemaNS == RdfNS() || schemaNS == XmlNS())
+      ThrowXMPError(kErr_BadSchema, "The RDF and XML namespaces hold no properties");
     Node* cur = impl_.FindSchema(schemaNS);
     if (!cur) cur = Note(impl_.FindOrAddSchema(schemaNS));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -133,6 +135,8 @@ class NodeCreator {
       leafCreated_ = false;
       switch (step.kind) {
         case StepKind::kField: {
+          if (step.ns == RdfNS() || step.ns == XmlNS())
+            ThrowXMPError(kErr_BadXPath, "RDF and XML names cannot be fields");
           if (cur->IsArray())
             ThrowXMPError(kErr_BadXPath, "An array item must be named by index, not \"" + step.name + "\"");
           if (!cur->IsSchema() && !cur->IsStruct()) {
@@ -146,6 +150,9 @@ class NodeCreator {
           break;
         }
         case StepKind::kQualifier: {
+          // Of the syntax namespaces only xml:lang and rdf:type can be written as qualifiers.
+          if ((step.ns == XmlNS() && step.name != "lang") || (step.ns == RdfNS() && step.name != "type"))
+            ThrowXMPError(kErr_BadXPath, "The only RDF and XML qualifiers are rdf:type and xml:lang");
           Node* qual = cur->FindQualifier(step.ns, step.name);
           if (!qual) qual = Note(cur->AddQualifier(step.ns, step.name, std::string()));
           cur = qual;

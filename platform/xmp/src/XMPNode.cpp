@@ -53,7 +53,9 @@ Node* Node::AddQualifier(std::string const* qualNS, std::string qualName, std::s
   Node* added = qual.get();
   bool const isLang = qualNS == XmlNS() && added->name == "lang";
   qualifiers.insert(isLang ? qualifiers.begin() : qualifiers.end(), std::move(qual));
-  UpdateQualifierBits();
+  options |= kProp_HasQualifiers;
+  if (isLang) options |= kProp_HasLang;
+  if (qualNS == RdfNS() && added->name == "type") options |= kProp_HasType;
   return added;
 }
 

@@ -17,7 +17,10 @@
 
 #include <expat.h>
 #include <climits>
+#include <map>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <korvelxmp/XMPNamespaceRegistry.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPPath.h>
@@ -28,6 +31,11 @@ namespace xmp {
 namespace {
 
 constexpr int kMaxElementDepth = 256;
+// Real packets use a few dozen namespaces; the bound keeps one packet from flooding the
+// process-wide registry.
+constexpr std::size_t kMaxNamespaces = 1024;
+// Nodes with more children than this get a name index, so that duplicate checks stay linear.
+constexpr std::size_t kIndexThreshold = 16;
 constexpr char kNameSeparator = '\x01';
 constexpr std::size_t kMaxChunk = 1u << 28;
 
@@ -64,6 +72,18 @@ bool IsWhitespace(std::string_view text) {
   }
   return true;
 }
+
+struct NameKey {
+  std::string const* ns;
+  std::string_view name;
+  bool operator==(NameKey const& other) const { return ns == other.ns && name == other.name; }
+};
+struct NameKeyHash {
+  std::size_t operator()(NameKey const& key) const {
+    return std::hash<std::string_view>()(key.name) ^ (std::hash<void const*>()(key.ns) << 1);
+  }
+};
+using NameSet = std::unordered_set<NameKey, NameKeyHash>;
 
 class RDFParser {
  public:
@@ -121,9 +141,12 @@ class RDFParser {
     });
   }
   static void XMLCALL OnNamespace(void* data, XML_Char const* prefix, XML_Char const* uri) {
-    static_cast<RDFParser*>(data)->Guard([&](RDFParser&) {
+    static_cast<RDFParser*>(data)->Guard([&](RDFParser& self) {
       // Declared namespaces join the registry so that paths and the writer know a prefix for them.
-      if (prefix && uri && *uri && !GetNamespacePrefix(uri, nullptr))
+      if (!prefix || !uri || !*uri) return;
+      std::size_t const known = self.nsCache_.size();
+      self.Intern(uri);
+      if (self.nsCache_.size() != known && !GetNamespacePrefix(uri, nullptr))
         RegisterNamespace(uri, prefix, nullptr);
     });
   }
@@ -172,12 +195,14 @@ class RDFParser {
   }
 
   std::string const* Intern(std::string_view uri) {
-    for (auto const& [text, interned] : nsCache_) {
-      if (text == uri) return interned;
-    }
+    if (lastNS_ && *lastNS_ == uri) return lastNS_;
+    auto const known = nsCache_.find(uri);
+    if (known != nsCache_.end()) return lastNS_ = known->second;
+    if (nsCache_.size() >= kMaxNamespaces)
+      ThrowXMPError(kErr_BadXMP, "The packet uses more than " + std::to_string(kMaxNamespaces) + " namespaces");
     std::string const* interned = InternNamespace(uri);
-    nsCache_.emplace_back(std::string(uri), interned);
-    return interned;
+    nsCache_.emplace(std::string(uri), interned);
+    return lastNS_ = interned;
   }
 
   bool IsRDF(Name const& n, std::string_view local) const { return n.ns == rdfNS_ && n.local == local; }
@@ -220,7 +245,7 @@ class RDFParser {
       }
       case Context::kResource: {
         Node& structure = *top.node;
-        if (!IsRDF(name, "value")) CheckPropertyName(name);
+        if (!IsRDF(name, "value") && !IsRDF(name, "type")) CheckPropertyName(name);
         AddUnique(structure, name);
         PushProperty(structure.children.back().get(), atts);
         return;
@@ -268,6 +293,7 @@ class RDFParser {
         return;
       case Context::kResource:
         FinishStructure(*frame.node);
+        DropIndex(frame.node);
         return;
       case Context::kContainer:
         FinishArray(*frame.node);
@@ -310,16 +336,30 @@ class RDFParser {
 
   /// Adds child (ns, local) to parent, refusing a second node of the same name.
   void AddUnique(Node& parent, Name const& name) {
-    if (parent.FindChild(name.ns, name.local))
+    bool duplicate;
+    if (parent.children.size() < kIndexThreshold) {
+      duplicate = parent.FindChild(name.ns, name.local) != nullptr;
+    } else {
+      NameSet& index = childIndex_[&parent];
+      if (index.empty()) {
+        for (auto const& child : parent.children) index.insert(NameKey{child->ns, child->name});
+      }
+      duplicate = index.count(NameKey{name.ns, name.local}) != 0;
+    }
+    if (duplicate)
       ThrowXMPError(kErr_BadXMP, "Duplicate property or field \"" + std::string(name.local) + "\"");
-    parent.AddChild(name.ns, std::string(name.local));
+    Node* child = parent.AddChild(name.ns, std::string(name.local));
+    auto const index = childIndex_.find(&parent);
+    if (index != childIndex_.end()) index->second.insert(NameKey{child->ns, child->name});
   }
 
-  void AddQualifierUnique(Node& node, std::string const* ns, std::string_view local,
-                          std::string value) {
-    if (node.FindQualifier(ns, local))
-      ThrowXMPError(kErr_BadXMP, "Duplicate qualifier \"" + std::string(local) + "\"");
-    node.AddQualifier(ns, std::string(local), std::move(value));
+  /// Forgets the name index of a node that takes no more children (or is about to be destroyed,
+  /// whose address a later node may reuse).
+  void DropIndex(Node const* node) { childIndex_.erase(node); }
+
+  void AddLang(Node& node, std::string_view lang) {
+    if (node.Lang()) ThrowXMPError(kErr_BadXMP, "Duplicate qualifier \"xml:lang\"");
+    node.AddQualifier(xmlNS_, "lang", NormalizeLangValue(lang));
   }
 
   void PushProperty(Node* node, XML_Char const** atts) {
@@ -334,7 +374,7 @@ class RDFParser {
       Name const name = Split(a[0]);
       std::string_view const value(a[1]);
       if (IsLang(name)) {
-        AddQualifierUnique(*node, xmlNS_, "lang", NormalizeLangValue(value));
+        AddLang(*node, value);
       } else if (name.ns == rdfNS_) {
         if (name.local == "resource") {
           hasResource = true;
@@ -352,7 +392,7 @@ class RDFParser {
       } else if (name.ns == emptyNS_ || name.ns == xmlNS_) {
         RDFError("Unexpected attribute on a property element");
       } else if (hasValueAttribute) {
-        AddQualifierUnique(*node, name.ns, name.local, std::string(value));
+        node->AddQualifier(name.ns, std::string(name.local), std::string(value));  // attributes are unique
       } else {
         AddUnique(*node, name);
         node->children.back()->value = std::string(value);
@@ -383,7 +423,7 @@ class RDFParser {
         seenAbout_ = true;
         impl_->objectName = std::string(value);
       } else if (IsLang(name)) {
-        if (!topLevel) AddQualifierUnique(target, xmlNS_, "lang", NormalizeLangValue(value));
+        if (!topLevel) AddLang(target, value);
       } else if (name.ns == rdfNS_) {
         if (name.local != "ID" && name.local != "nodeID")
           RDFError("Unexpected RDF attribute on rdf:Description");
@@ -409,28 +449,46 @@ class RDFParser {
   /// value and the other fields its qualifiers.
   void FinishStructure(Node& node) {
     Node* valueNode = node.FindChild(rdfNS_, "value");
-    if (!valueNode) return;
+    if (!valueNode) {
+      // rdf:type says what kind of resource the structure is: a qualifier, not a field.
+      for (auto it = node.children.begin(); it != node.children.end(); ++it) {
+        if ((*it)->ns != rdfNS_) continue;
+        NodePtr type = std::move(*it);
+        node.children.erase(it);
+        type->options |= kProp_IsQualifier;
+        node.qualifiers.push_back(std::move(type));
+        node.UpdateQualifierBits();
+        break;
+      }
+      return;
+    }
     NodeList fields = std::move(node.children);
     node.children.clear();
     NodePtr value;
     for (auto& field : fields) {
       if (field.get() == valueNode) value = std::move(field);
     }
+    DropIndex(&node);
+    DropIndex(valueNode);
     node.options &= ~(kProp_ValueIsURI | kProp_CompositeMask | kProp_ArrayFormMask);
     node.options |= value->options & (kProp_ValueIsURI | kProp_CompositeMask | kProp_ArrayFormMask);
     node.value = std::move(value->value);
     node.children = std::move(value->children);
     for (auto& child : node.children) child->parent = &node;
-    for (auto& qual : value->qualifiers) {
-      AddQualifierUnique(node, qual->ns, qual->name, std::move(qual->value));
-    }
+
+    NameSet seen;
+    for (auto const& qual : node.qualifiers) seen.insert(NameKey{qual->ns, qual->name});
+    auto addQualifier = [&](NodePtr qual) {
+      if (!seen.insert(NameKey{qual->ns, qual->name}).second)
+        ThrowXMPError(kErr_BadXMP, "Duplicate qualifier \"" + qual->name + "\"");
+      qual->options |= kProp_IsQualifier;
+      qual->parent = &node;
+      bool const isLang = qual->ns == xmlNS_ && qual->name == "lang";
+      node.qualifiers.insert(isLang ? node.qualifiers.begin() : node.qualifiers.end(), std::move(qual));
+    };
+    for (auto& qual : value->qualifiers) addQualifier(std::move(qual));
     for (auto& field : fields) {
-      if (!field) continue;
-      if (node.FindQualifier(field->ns, field->name))
-        ThrowXMPError(kErr_BadXMP, "Duplicate qualifier \"" + field->name + "\"");
-      field->options |= kProp_IsQualifier;
-      bool const isLang = field->ns == xmlNS_ && field->name == "lang";
-      node.qualifiers.insert(isLang ? node.qualifiers.begin() : node.qualifiers.end(), std::move(field));
+      if (field) addQualifier(std::move(field));
     }
     node.UpdateQualifierBits();
   }
@@ -454,7 +512,9 @@ class RDFParser {
   std::unique_ptr<XMPMeta::Impl> impl_;
   XML_Parser parser_ = nullptr;
   std::vector<Frame> stack_;
-  std::vector<std::pair<std::string, std::string const*>> nsCache_;
+  std::map<std::string, std::string const*, std::less<>> nsCache_;
+  std::string const* lastNS_ = nullptr;
+  std::unordered_map<Node const*, NameSet> childIndex_;
   std::string const* const emptyNS_ = EmptyNS();
   std::string const* const rdfNS_ = RdfNS();
   std::string const* const xmlNS_ = XmlNS();

@@ -183,6 +183,10 @@ TEST_F(XMPMetaTest, BadCallsRaiseTheirErrorAndChangeNothing) {
        [](XMPMeta& m) { m.SetProperty(kDublinCore, "a", nullptr, kProp_ValueIsStruct | kProp_ValueIsArray); }},
       {"value on an array", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "subject", "x"); }},
       {"field of an array", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "subject/dc:f", "x"); }},
+      {"RDF name as a field", kErr_BadXPath, [](XMPMeta& m) { m.SetProperty(kDublinCore, "s/rdf:value", "x"); }},
+      {"XML qualifier other than lang", kErr_BadXPath,
+       [](XMPMeta& m) { m.SetProperty(kDublinCore, "subject/?xml:space", "x"); }},
+      {"property in the RDF namespace", kErr_BadSchema, [](XMPMeta& m) { m.SetProperty(ns::kRDF, "type", "x"); }},
       {"form change", kErr_BadXPath,
        [](XMPMeta& m) { m.AppendArrayItem(kDublinCore, "subject", kArray_Seq, "x"); }},
   };

@@ -96,6 +96,11 @@ std::vector<FormCase> FormCases() {
        Packet("", "<xmp:List><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><xmp:a>1</xmp:a></rdf:li>"
                   "<rdf:li><rdf:Description xmp:a=\"2\"/></rdf:li></rdf:Seq></xmp:List>"),
        {{ns::kXMPBasic, "List[1]/xmp:a", "1", 0}, {ns::kXMPBasic, "List[2]/xmp:a", "2", 0}}},
+      {"rdf:type of a structure",
+       Packet("", "<xmp:S rdf:parseType=\"Resource\"><rdf:type rdf:resource=\"urn:kind\"/><xmp:a>1</xmp:a></xmp:S>"),
+       {{ns::kXMPBasic, "S", "", kProp_ValueIsStruct | kProp_HasType},
+        {ns::kXMPBasic, "S/?rdf:type", "urn:kind", kProp_ValueIsURI | kProp_IsQualifier},
+        {ns::kXMPBasic, "S/xmp:a", "1", 0}}},
       {"text that needs escaping",
        Packet(" xmp:Att=\"q&quot;&lt;&amp;&#x9;&#xA;&#xD;\"",
               "<xmp:Text>a &lt;b&gt; &amp; ]]&gt; \"c\" &#xD;\n\tend</xmp:Text>"),
@@ -199,6 +204,22 @@ std::string BillionLaughs() {
   return dtd + "]>" + Packet("", "<dc:format>&lol9;</dc:format>");
 }
 
+/// count fields xmp:f0, xmp:f1, ... in one structure, then field again.
+std::string WideStructure(int count, std::string const& last) {
+  std::string fields;
+  for (int i = 0; i < count; ++i) fields += "<xmp:f" + std::to_string(i) + "/>";
+  return Packet("", "<xmp:S rdf:parseType=\"Resource\">" + fields + last + "</xmp:S>");
+}
+
+std::string ManyNamespaces(int count) {
+  std::string properties;
+  for (int i = 0; i < count; ++i) {
+    std::string const n = std::to_string(i);
+    properties += "<n" + n + ":p xmlns:n" + n + "=\"http://flood.example/" + n + "\"/>";
+  }
+  return Packet("", properties);
+}
+
 std::vector<MalformedCase> MalformedCases() {
   return {
       {"unclosed tag", Packet("", "<dc:format>a"), kErr_BadXML},
@@ -221,6 +242,8 @@ std::vector<MalformedCase> MalformedCases() {
        kRDFOpen + "<rdf:Description rdf:about=\"a\"/><rdf:Description rdf:about=\"b\"/></rdf:RDF>", kErr_BadRDF},
       {"duplicate property", Packet(" dc:format=\"a\"", "<dc:format>b</dc:format>"), kErr_BadXMP},
       {"duplicate field", Packet("", "<xmp:S rdf:parseType=\"Resource\"><xmp:a/><xmp:a/></xmp:S>"), kErr_BadXMP},
+      {"duplicate field among many", WideStructure(100, "<xmp:f57/>"), kErr_BadXMP},
+      {"namespace flood", ManyNamespaces(2000), kErr_BadXMP},
       {"no rdf:RDF", "<x:xmpmeta xmlns:x=\"korvel:ns:meta/\"/>", kErr_BadRDF},
       {"not XML", "garbage", kErr_BadXML},
       {"invalid UTF-8", Packet("", "<dc:format>\xC3(</dc:format>"), kErr_BadXML},
@@ -256,6 +279,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ParserMalformed, ::testing::ValuesIn(MalformedCa
                            for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+TEST(XMPParser, WideNodesParseInLinearTime) {
+  // 30,000 properties in one schema and 30,000 fields in one structure: checking each new name
+  // against all earlier ones would take seconds.
+  std::string properties;
+  for (int i = 0; i < 30000; ++i) properties += "<xmp:p" + std::to_string(i) + ">v</xmp:p" + std::to_string(i) + ">";
+  auto const start = std::chrono::steady_clock::now();
+  XMPMetaPtr meta = XMPMeta::Parse(Packet("", properties));
+  XMPMetaPtr wide = XMPMeta::Parse(WideStructure(30000, ""));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(meta->DoesPropertyExist(ns::kXMPBasic, "p29999"));
+  EXPECT_TRUE(wide->DoesPropertyExist(ns::kXMPBasic, "S/xmp:f29999"));
+}
 
 TEST(XMPWriter, ValuesSetThroughTheInterfaceSurviveARoundTrip) {
   XMPMetaPtr meta = XMPMeta::New();
