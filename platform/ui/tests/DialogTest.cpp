@@ -133,3 +133,11 @@ TEST_F(DialogTest, AContextMenuGivesTheChosenEnabledCommand) {
   EXPECT_EQ(dialogs::UI_DoContextMenu(menu, window.get(), ui::PointT<float>(5, 5)), 11);
   EXPECT_EQ(dialogs::UI_DoContextMenu(menu, window.get(), ui::PointT<float>(5, 5)), 0);
 }
+
+TEST_F(DialogTest, AMenuRunForANodeThatNothingHoldsYetLeavesItAlive) {
+  struct MenuInConstructor : ui::UI_SubView {
+    MenuInConstructor() { dialogs::UI_DoContextMenu(dialogs::CreateOSMenu(), this, ui::PointT<float>(0, 0)); }
+  };
+  boost::intrusive_ptr<MenuInConstructor> view(new MenuInConstructor());
+  EXPECT_EQ(view->RefCount(), 1u);
+}

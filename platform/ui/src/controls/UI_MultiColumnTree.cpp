@@ -233,7 +233,7 @@ void UI_MultiColumnTree::RequestLayout() {
 }
 
 void UI_MultiColumnTree::Layout() {
-  boost::intrusive_ptr<UI_MultiColumnTree> const keep(this);
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
   layoutPending_ = false;
   inLayout_ = true;
   RectT<float> const viewport = scrollView_->GetViewportRect();

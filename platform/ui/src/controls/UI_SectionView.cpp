@@ -6,7 +6,6 @@
 namespace qelui {
 namespace controls {
 
-const float UI_SectionView::kDefaultHeaderHeight = 22.0f;
 
 namespace {
 constexpr float kTriangleLeft = 7.0f;

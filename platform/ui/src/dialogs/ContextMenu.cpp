@@ -47,7 +47,7 @@ int UI_DoContextMenu(OS_MenuP const& menu, ui::UI_Node* view, PointT<float> cons
 
 int RunMenuModally(OS_MenuP const& menu, ui::UI_Node* view, PointT<float> const&, MenuKind kind) {
   if (!menu) return 0;
-  ui::UI_NodeP const keep(view);
+  ui::UI_NodeP const keep = ui::KeepAlive(view);
   testing::ModalSession session(kind == kMenuKind_Popup ? testing::kModal_PopupMenu : testing::kModal_ContextMenu,
                                 menu, view);
   testing::ModalRunner::Run(session);

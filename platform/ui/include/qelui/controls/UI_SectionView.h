@@ -9,7 +9,7 @@ namespace controls {
 
 class UI_SectionView : public ui::UI_SubView, public UI_TextControlBase {
  public:
-  static const float kDefaultHeaderHeight;
+  static constexpr float kDefaultHeaderHeight = 22.0f;
   /// label: the header's text; opened: the state it starts in.
   explicit UI_SectionView(U16String const& label = U16String(), bool opened = true);
   // Virtual operations after UI_SubView's, in slot order.
