@@ -273,6 +273,20 @@ TEST_F(ValueBindingsTest, ControlsBoundToOnePathShowAnEditMadeInEither) {
   EXPECT_EQ(qeltest::TextAt(provider_, PathOf("title")), "From the second");
 }
 
+TEST_F(ValueBindingsTest, AFieldAlreadyShowingTheStoredTextKeepsTheUsersSelection) {
+  qeltest::SetTextAt(provider_, PathOf("title"), "Harbour at dawn");
+  auto const control = Make(ValueOf("title"));
+  auto* const field = As<UI_TextEdit>(control);
+  ASSERT_TRUE(field);
+  field->SetSelection(0, 7);
+  qeltest::SetTextAt(provider_, PathOf("note"), "another property");  // the provider notifies
+  EXPECT_EQ(field->GetSelectionStart(), 0u);
+  EXPECT_EQ(field->GetSelectionEnd(), 7u);
+
+  qeltest::SetTextAt(provider_, PathOf("title"), "Harbour at dusk");
+  EXPECT_EQ(field->GetValue(), u"Harbour at dusk");
+}
+
 TEST_F(ValueBindingsTest, DifferingItemsShowMultipleValuesInAFieldWithoutFocus) {
   auto const one = qeltest::ProviderFromPacket("");
   auto const two = qeltest::ProviderFromPacket("");
