@@ -9,6 +9,7 @@
 #include <qelmetadata/SchemaRegistry.h>
 
 #include "binding/Casts.h"
+#include "binding/MetadataPaths.h"
 #include "panel/PathRules.h"
 #include "panel/ValueBindings.h"
 
@@ -169,7 +170,7 @@ boost::shared_ptr<Control> ControlFactory(Value const& value, boost::intrusive_p
     }
   }
 
-  if (result && result->view) result->view->UI_SetToolTip(entry->description, kToolTipWidth);
+  if (result && result->view) result->view->UI_SetToolTip(EntryDescription(entry), kToolTipWidth);
   return result;
 }
 
