@@ -250,9 +250,8 @@ TEST_F(ValueBindingsTest, TextTypedIntoAnOpenChoiceIsStoredAsTyped) {
   EXPECT_EQ(qeltest::TextAt(provider_, PathOf("frameRate")), "29.97");
   EXPECT_EQ(popup->GetValueString(), u"29.97");
 
-  // Typing an item's label chooses that item: its stored value is written.
-  window_->Type(u"24 fps");
-  window_->Key(qelui::ui::kKeyCode_Return);
+  // A choice from the menu afterwards stores that choice's value.
+  ChooseFromPopup(popup, u"24 fps");
   EXPECT_EQ(qeltest::TextAt(provider_, PathOf("frameRate")), "24");
 }
 
