@@ -10,6 +10,7 @@
 #include <qelui/pictor/RecordingSupplier.h>
 #include <qelui/testing/ModalRunner.h>
 #include <qelui/testing/RootWindow.h>
+#include <qelui/ui/UI_NodeManager.h>
 
 #include "panel/ValueBindings.h"
 #include "support/MetadataFixtures.h"
@@ -86,6 +87,7 @@ class ValueBindingsTest : public ::testing::Test {
   ValueBindingsTest() : schema_(BindingProperties()) { ModalRunner::Clear(); }
   ~ValueBindingsTest() override {
     ModalRunner::Clear();
+    qelmetadata::SetNotificationDispatcher(qelmetadata::NotificationDispatcher());
     qelmetadata::SetAllMetadataForcedWritable(false);
     qelmetadataui::RegisterControlCreator(qelmetadataui::ControlCreator());
   }
@@ -270,6 +272,24 @@ TEST_F(ValueBindingsTest, ControlsBoundToOnePathShowAnEditMadeInEither) {
   TypeAndCommit(b, u"From the second");
   EXPECT_EQ(a->GetValue(), u"From the second");
   EXPECT_EQ(qeltest::TextAt(provider_, PathOf("title")), "From the second");
+}
+
+TEST_F(ValueBindingsTest, WithNotificationsAfterTheEventTheOtherControlFollowsOnceTheyArrive) {
+  // As a host installs it: the provider's listeners hear of a change after the current event.
+  qelmetadata::SetNotificationDispatcher([](boost::function<void()> const& task) {
+    qelui::ui::UI_NodeManager::Get()->PostPendingTask(task);
+  });
+  std::u16string secondWhenCallerRan;
+  boost::shared_ptr<Control> second;
+  auto const first = Make(ValueOf("title"), false, Notifier([&] {
+    secondWhenCallerRan = As<UI_TextEdit>(second)->GetValue();
+  }));
+  second = Make(ValueOf("title"));
+  ASSERT_TRUE(As<UI_TextEdit>(first) && As<UI_TextEdit>(second));
+
+  TypeAndCommit(As<UI_TextEdit>(first), u"Deferred");
+  EXPECT_EQ(secondWhenCallerRan, u"");  // stored, but not yet announced
+  EXPECT_EQ(As<UI_TextEdit>(second)->GetValue(), u"Deferred");
 }
 
 TEST_F(ValueBindingsTest, AFieldAlreadyShowingTheStoredTextKeepsTheUsersSelection) {
