@@ -85,8 +85,8 @@ XMPIteratorPtr XMPIterator::New(XMPMeta const& meta, std::string_view schemaNS,
     }
     return it;
   }
-  std::string const* schema = InternNamespace(schemaNS);
-  Node const* schemaNode = impl.FindSchema(schema);
+  std::string const* schema = FindInternedNamespace(schemaNS);
+  Node const* schemaNode = schema ? impl.FindSchema(schema) : nullptr;
   if (!schemaNode) return it;
   if (propPath.empty()) {
     Walker(it->entries_, options, 0).Visit(*schemaNode, schemaNode->name, std::string(), std::string(), 0);

@@ -21,6 +21,12 @@ std::string const* SchemaNS(std::string_view uri) {
   return InternNamespace(uri);
 }
 
+/// For lookups: null when no node can be in that namespace, so queries never grow the table.
+std::string const* KnownSchemaNS(std::string_view uri) {
+  if (uri.empty()) ThrowXMPError(kErr_BadSchema, "Empty schema namespace URI");
+  return FindInternedNamespace(uri);
+}
+
 /// The form and value bits a setter may give, normalised: an alt-text is an alt is an ordered
 /// array.
 OptionBits CheckSetOptions(OptionBits options) {
@@ -297,7 +303,8 @@ void XMPMeta::SetObjectName(std::string_view name) {
 
 bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std::string* value,
                           OptionBits* options) const {
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return false;
   return Report(FindNode(*impl_, schema, ParsePath(schema, path)), value, options);
 }
 
@@ -323,7 +330,8 @@ bool XMPMeta::DoesPropertyExist(std::string_view schemaNS, std::string_view path
 }
 
 void XMPMeta::DeleteProperty(std::string_view schemaNS, std::string_view path) {
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return;
   Node* node = FindNode(*impl_, schema, ParsePath(schema, path));
   if (!node) return;
   Node* parent = node->parent;
@@ -402,7 +410,8 @@ void XMPMeta::SetProperty_Float(std::string_view schemaNS, std::string_view path
 // --- Arrays --------------------------------------------------------------------------------------
 
 std::int32_t XMPMeta::CountArrayItems(std::string_view schemaNS, std::string_view arrayPath) const {
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return 0;
   Node const* node = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
   if (!node) return 0;
   if (!node->IsArray())
@@ -412,10 +421,11 @@ std::int32_t XMPMeta::CountArrayItems(std::string_view schemaNS, std::string_vie
 
 bool XMPMeta::GetArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                            std::int32_t itemIndex, std::string* value, OptionBits* options) const {
-  std::string const* schema = SchemaNS(schemaNS);
-  Node const* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  std::string const* schema = KnownSchemaNS(schemaNS);
   if (itemIndex != kArrayLastItem && itemIndex < 1)
     ThrowXMPError(kErr_BadIndex, "Array index below 1");
+  if (!schema) return false;
+  Node const* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
   if (!array || !array->IsArray()) return false;
   return Report(ItemAt(*array, itemIndex), value, options);
 }
@@ -428,8 +438,8 @@ bool XMPMeta::DoesArrayItemExist(std::string_view schemaNS, std::string_view arr
 void XMPMeta::SetArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                            std::int32_t itemIndex, char const* itemValue, OptionBits itemOptions) {
   itemOptions = CheckSetOptions(itemOptions);
-  std::string const* schema = SchemaNS(schemaNS);
-  Node* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  Node* array = schema ? FindNode(*impl_, schema, ParsePath(schema, arrayPath)) : nullptr;
   if (!array || !array->IsArray())
     ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an existing array");
   std::size_t const count = array->children.size();
@@ -479,7 +489,8 @@ void XMPMeta::AppendArrayItem(std::string_view schemaNS, std::string_view arrayP
 void XMPMeta::DeleteArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                               std::int32_t itemIndex) {
   if (itemIndex != kArrayLastItem && itemIndex < 1) ThrowXMPError(kErr_BadIndex, "Array index below 1");
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return;
   Node* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
   if (!array || !array->IsArray()) return;
   if (Node* item = ItemAt(*array, itemIndex)) RemoveChild(*array, item);
@@ -549,7 +560,8 @@ bool XMPMeta::GetLocalizedText(std::string_view schemaNS, std::string_view altTe
                                std::string* actualLang, std::string* value,
                                OptionBits* options) const {
   if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return false;
   Node const* array = FindNode(*impl_, schema, ParsePath(schema, altTextPath));
   if (!array || !array->IsArray() || array->children.empty()) return false;
   std::string const specific = NormalizeLangValue(specificLang);
@@ -638,7 +650,8 @@ void XMPMeta::DeleteLocalizedText(std::string_view schemaNS, std::string_view al
                                   std::string_view genericLang, std::string_view specificLang) {
   (void)genericLang;
   if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
-  std::string const* schema = SchemaNS(schemaNS);
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return;
   Node* array = FindNode(*impl_, schema, ParsePath(schema, altTextPath));
   if (!array || !array->IsArray()) return;
   if (Node* item = FindLangItem(*array, NormalizeLangValue(specificLang))) RemoveChild(*array, item);
@@ -653,7 +666,8 @@ std::size_t XMPMeta::CountSchemas() const {
 }
 
 void XMPMeta::DeleteSchema(std::string_view schemaNS) {
-  if (Node* schema = impl_->FindSchema(SchemaNS(schemaNS))) RemoveChild(impl_->root, schema);
+  std::string const* uri = KnownSchemaNS(schemaNS);
+  if (Node* schema = uri ? impl_->FindSchema(uri) : nullptr) RemoveChild(impl_->root, schema);
 }
 
 }  // namespace xmp

@@ -7,12 +7,31 @@
 namespace korvel {
 namespace xmp {
 
+namespace {
+
+struct InternTable {
+  std::mutex mutex;
+  std::unordered_set<std::string> uris;  // never shrinks: nodes keep the pointers without a lock
+};
+
+InternTable& Interned() {
+  static InternTable table;
+  return table;
+}
+
+}  // namespace
+
 std::string const* InternNamespace(std::string_view uri) {
-  // Never shrinks: nodes and parsers keep the pointers without a lock.
-  static std::mutex mutex;
-  static std::unordered_set<std::string> table;
-  std::lock_guard<std::mutex> lock(mutex);
-  return &*table.emplace(uri).first;
+  InternTable& table = Interned();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return &*table.uris.emplace(uri).first;
+}
+
+std::string const* FindInternedNamespace(std::string_view uri) {
+  InternTable& table = Interned();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto const found = table.uris.find(std::string(uri));
+  return found == table.uris.end() ? nullptr : &*found;
 }
 
 std::string const* EmptyNS() {

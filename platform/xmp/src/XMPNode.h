@@ -18,6 +18,9 @@ namespace xmp {
 
 /// The process-wide copy of uri; the same pointer for equal texts, valid until the process ends.
 std::string const* InternNamespace(std::string_view uri);
+/// The interned copy of uri if there is one, else null (and nothing is added): a namespace never
+/// interned holds no node.
+std::string const* FindInternedNamespace(std::string_view uri);
 
 struct Node;
 using NodePtr = std::unique_ptr<Node>;

@@ -178,7 +178,9 @@ class XMPMeta : public __XMPMeta__ {
                         std::string* actualLang, std::string* value, OptionBits* options) const;
   /// Sets the item for specificLang, creating the language alternative when missing. Setting
   /// "x-default" also sets it first; the first item set in an array becomes "x-default" as well.
-  /// An item whose text was equal to "x-default"'s follows it when "x-default" changes.
+  /// An item whose text was equal to "x-default"'s follows it when "x-default" changes; while the
+  /// array holds only "x-default" and one other item of the same text, setting that item sets
+  /// "x-default" too.
   void SetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
                         std::string_view genericLang, std::string_view specificLang,
                         std::string_view value, OptionBits options = 0);
