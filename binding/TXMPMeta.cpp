@@ -35,7 +35,8 @@ TXMPMeta<tStringObj>::TXMPMeta(XMP_StringPtr buffer, XMP_StringLen length) : TXM
     Invoke<XMPMetaRef, Str, XMP_StringLen, Opt>(korvel::xmp::kOrd_ParseFromBuffer, xmpRef_, buffer,
                                                  length, Opt(0));
   } catch (...) {
-    // The constructor does not complete, so the destructor will not drop the new object.
+    // Drop the new object here and clear the reference: the destructor, which still runs because
+    // the delegated constructor completed, then finds nothing to drop.
     xmpclient::AdjustReference(korvel::xmp::kOrd_DecrementMetaRef, xmpRef_);
     xmpRef_ = nullptr;
     throw;
