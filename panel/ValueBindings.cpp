@@ -90,28 +90,28 @@ struct Updates;
 
 template <>
 struct Updates<UI_StaticText> {
-  static void Value(qelmetadata::Value const& v, boost::intrusive_ptr<UI_StaticText> const& c) {
+  static void ToMetadata(qelmetadata::Value const& v, boost::intrusive_ptr<UI_StaticText> const& c) {
     UpdateValueFromStaticText(v, c);
   }
-  static void Control(qelmetadata::Value const& v, boost::intrusive_ptr<UI_StaticText> const& c) {
+  static void ToControl(qelmetadata::Value const& v, boost::intrusive_ptr<UI_StaticText> const& c) {
     UpdateControl(v, c);
   }
 };
 
 template <>
 struct Updates<UI_HotTextNumber> {
-  static void Value(qelmetadata::Value const& v, boost::intrusive_ptr<UI_HotTextNumber> const& c) {
+  static void ToMetadata(qelmetadata::Value const& v, boost::intrusive_ptr<UI_HotTextNumber> const& c) {
     UpdateValue(v, c);
   }
-  static void Control(qelmetadata::Value const& v, boost::intrusive_ptr<UI_HotTextNumber> const& c) {
+  static void ToControl(qelmetadata::Value const& v, boost::intrusive_ptr<UI_HotTextNumber> const& c) {
     UpdateHotTextNumberControl(v, c);
   }
 };
 
 template <class X>
 struct Updates {
-  static void Value(qelmetadata::Value const& v, boost::intrusive_ptr<X> const& c) { UpdateValue(v, c); }
-  static void Control(qelmetadata::Value const& v, boost::intrusive_ptr<X> const& c) {
+  static void ToMetadata(qelmetadata::Value const& v, boost::intrusive_ptr<X> const& c) { UpdateValue(v, c); }
+  static void ToControl(qelmetadata::Value const& v, boost::intrusive_ptr<X> const& c) {
     UpdateControl(v, c);
   }
 };
@@ -133,12 +133,12 @@ boost::function<void()> ConnectControl(Value const& value, boost::intrusive_ptr<
   // The bindings ignore what they are called with (the message, the XMP object): both directions
   // work through a scope on the provider of their own.
   qelui::ui::MessageNotifier const valueBinding(new boost::function<void(qelui::ui::MessageT<qelui::ui::UI_Node>*)>(
-      [value, control](qelui::ui::MessageT<qelui::ui::UI_Node>*) { Updates<X>::Value(value, control); }));
+      [value, control](qelui::ui::MessageT<qelui::ui::UI_Node>*) { Updates<X>::ToMetadata(value, control); }));
   boost::shared_ptr<qelmetadata::MetaDataChangedFunction> const providerBinding(
       new qelmetadata::MetaDataChangedFunction(
-          [value, control](__XMPMeta__*) { Updates<X>::Control(value, control); }));
+          [value, control](__XMPMeta__*) { Updates<X>::ToControl(value, control); }));
   boost::shared_ptr<boost::function<void()>> const writingBinding(
-      new boost::function<void()>([value, control]() { Updates<X>::Control(value, control); }));
+      new boost::function<void()>([value, control]() { Updates<X>::ToControl(value, control); }));
 
   // The value binding goes first: the control calls its functions in registration order, so the
   // edit is stored by the time the caller's notifier reads it back.
@@ -147,7 +147,7 @@ boost::function<void()> ConnectControl(Value const& value, boost::intrusive_ptr<
   value.provider->NotifyWhenMetaDataChanged(providerBinding);
   qelmetadata::NotifyWhenXMPWritingChanged(writingBinding);
 
-  Updates<X>::Control(value, control);
+  Updates<X>::ToControl(value, control);
 
   return [valueBinding, providerBinding, writingBinding, onChange]() {
     Disconnect(valueBinding, providerBinding, writingBinding, onChange);

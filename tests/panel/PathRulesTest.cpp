@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <boost/make_shared.hpp>
-#include <qelmetadata/Framework.h>
 #include <qelmetadata/SchemaRegistry.h>
 #include <panel/PathRules.h>
 
+#include "support/MetadataFixtures.h"
+#include "support/TestSchema.h"
+
 using qelmetadata::Path;
 using qelmetadata::PrimitiveType;
-using qelmetadata::PropertyDefinition;
-using qelmetadata::SchemaDefinition;
 using namespace qelmetadataui;
 
 namespace {
-
-char const* const kRulesNamespace = "http://ns.korvel.example/test/rules/1.0/";
 
 struct PropertySpec {
   char const* name;
@@ -22,7 +19,7 @@ struct PropertySpec {
   char const* itemTypeId;  // null: none
 };
 
-// A schema whose properties carry exactly the kinds and type ids each rule looks at.
+// The properties of the test schema: exactly the kinds and type ids each rule looks at.
 PropertySpec const kProperties[] = {
     {"text", qelmetadata::kPrimitiveType_Text, "text", nullptr},
     {"rational", qelmetadata::kPrimitiveType_Text, "rational", nullptr},
@@ -49,35 +46,22 @@ PropertySpec const kProperties[] = {
     {"ToneCurve", qelmetadata::kPrimitiveType_SimpleArray, nullptr, "text"},
 };
 
+std::vector<qeltest::TestProperty> RulesProperties() {
+  std::vector<qeltest::TestProperty> properties;
+  for (PropertySpec const& spec : kProperties) {
+    properties.emplace_back(spec.name, spec.kind);
+    if (spec.typeId != nullptr) properties.back().typeId = std::string(spec.typeId);
+    if (spec.itemTypeId != nullptr) properties.back().itemTypeId = std::string(spec.itemTypeId);
+  }
+  return properties;
+}
+
 class PathRulesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qelmetadata::Initialize();
-    auto schema = boost::make_shared<SchemaDefinition>();
-    schema->schemaNamespace = kRulesNamespace;
-    schema->prefix = "rulesTest";
-    for (PropertySpec const& spec : kProperties) {
-      auto property = boost::make_shared<PropertyDefinition>();
-      property->name = spec.name;
-      property->propertyNamespace = kRulesNamespace;
-      property->primitiveType = spec.kind;
-      if (spec.typeId != nullptr) property->typeId = std::string(spec.typeId);
-      if (spec.itemTypeId != nullptr) property->itemTypeId = std::string(spec.itemTypeId);
-      schema->properties.push_back(property);
-    }
-    ASSERT_TRUE(qelmetadata::RegisterSchemaDefinition(schema));
-  }
-  void TearDown() override { qelmetadata::Terminate(); }
+  Path RulesPath(std::string const& name, bool readOnly = false) const { return schema_.PathOf(name, readOnly); }
 
-  static Path RulesPath(std::string const& name, bool readOnly = false) {
-    Path path;
-    path.readOnly = readOnly;
-    path.schemaNamespace = kRulesNamespace;
-    path.propertyPath = name;
-    path.propertyName = name;
-    path.propertyNamespace = kRulesNamespace;
-    return path;
-  }
+  qeltest::ScopedMetadataFramework framework_;
+  qeltest::ScopedTestSchema schema_{RulesProperties()};
 };
 
 struct PathCase {
