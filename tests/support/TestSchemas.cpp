@@ -49,7 +49,7 @@ SchemaBuilder& SchemaBuilder::Text(std::string const& name, std::string const& l
 
 SchemaBuilder& SchemaBuilder::Undisplayable(std::string const& name, std::string const& label) {
   auto property = MakeProperty(schema_->schemaNamespace, {name, label});
-  property->typeId = std::string("closedchoice");
+  property->typeId = std::string("qeltest unlisted choice");  // no type, so no item type
   property->primitiveType = qelmetadata::kPrimitiveType_ClosedChoice;
   schema_->properties.push_back(property);
   return *this;

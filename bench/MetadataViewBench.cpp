@@ -1,0 +1,152 @@
+// Rebuild time of the metadata panel's tree over a provider of 20 schemas and 5,000 leaves (five
+// arrays of 200 two-field items among them), plain and while searching, each against creating the
+// same number of bare rows in the tree directly. Counters:
+//   rows      rows the rebuild created
+//   ratio     rebuild time / time to create that many bare rows (target: at most 3)
+//   visible   rows the tree reports visible after the rebuild
+//   withViews rows whose cell view holds views (built only for rows that became visible)
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <vector>
+#include <boost/make_shared.hpp>
+#include <qelcore/Strings.h>
+#include <qelmetadata/Framework.h>
+#include <qelmetadata/Providers.h>
+#include <qelmetadata/Ranges.h>
+#include <qelmetadataui/MetadataView.h>
+#include <qelui/pictor/RecordingSupplier.h>
+#include <qelui/testing/RootWindow.h>
+
+#include "support/TestSchemas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using SchemaP = qelmetadataui::MetadataView::SchemaP;
+
+constexpr int kSchemaCount = 20;
+constexpr int kSchemasWithArray = 5;
+constexpr int kArrayItems = 200;
+// 5 arrays x 200 items x 2 fields = 2,000 leaves; 3,000 text properties make up the rest.
+constexpr int kTextPropertiesPerSchema = 150;
+constexpr float kPanelWidth = 400.0f;
+constexpr float kPanelHeight = 600.0f;
+
+class BenchView : public qelmetadataui::MetadataView {
+ public:
+  explicit BenchView(qelmetadata::SchemaDefinitionRange const& schemas) : MetadataView(schemas) {}
+  Tree* GetTree() const { return tree.get(); }
+  std::size_t RowCount() const { return schemaRows.size() + pathRows.size(); }
+  void Rebuild() { PopulateTreeValues(); }
+};
+
+struct Fixture {
+  Fixture() {
+    qelmetadata::Initialize();
+    std::string body;
+    for (int s = 0; s < kSchemaCount; ++s) {
+      std::string const prefix = "bench" + std::to_string(s);
+      qeltest::SchemaBuilder builder(prefix, "Bench schema " + std::to_string(s));
+      for (int p = 0; p < kTextPropertiesPerSchema; ++p) {
+        std::string const name = "property" + std::to_string(p);
+        builder.Text(name, "Property " + std::to_string(p));
+        body += "<" + prefix + ":" + name + ">value " + std::to_string(s) + "-" +
+                std::to_string(p) + "</" + prefix + ":" + name + ">\n";
+      }
+      if (s < kSchemasWithArray) {
+        builder.StructureArray("items", "Notes list", {{"number", "Number"}, {"note", "Note"}});
+        body += "<" + prefix + ":items><rdf:Seq>\n";
+        for (int i = 1; i <= kArrayItems; ++i) {
+          body += "<rdf:li rdf:parseType=\"Resource\"><" + prefix + ":number>" + std::to_string(i) +
+                  "</" + prefix + ":number><" + prefix + ":note>remark " + std::to_string(i) +
+                  "</" + prefix + ":note></rdf:li>\n";
+        }
+        body += "</rdf:Seq></" + prefix + ":items>\n";
+      }
+      schemas.push_back(builder.Register());
+    }
+    provider = boost::make_shared<qelmetadata::PacketProvider>(qeltest::PacketForSchemas(schemas, body));
+    window = qelui::testing::RootWindow::Create(kPanelWidth, kPanelHeight, &supplier);
+    view.reset(new BenchView(qelmetadata::MakeSchemaDefinitionRange(schemas)));
+    window->ChildPushBack(view);
+    view->UI_SetLocalRectF(qelui::ui::RectT<float>(0, 0, kPanelWidth, kPanelHeight));
+    view->SetProvider(provider);
+    view->SetOpenedSchemaRows(qelmetadataui::MetadataView::SchemaSet(schemas.begin(), schemas.end()));
+
+    bareTree.reset(new qelmetadataui::MetadataView::Tree(1, 18.0f));
+    window->ChildPushBack(bareTree);
+    bareTree->UI_SetLocalRectF(qelui::ui::RectT<float>(0, 0, kPanelWidth, kPanelHeight));
+  }
+  ~Fixture() {
+    view.reset();
+    bareTree.reset();
+    window.reset();
+    provider.reset();
+    schemas.clear();
+    qelmetadata::Terminate();
+  }
+
+  double CreateBareRows(std::size_t count) {
+    auto const start = Clock::now();
+    {
+      qelmetadataui::MetadataView::Tree::ScDeferLayoutForOpenAndCloseRow defer(bareTree.get());
+      bareTree->RemoveAllRows();
+      for (std::size_t i = 0; i < count; ++i) bareTree->CreateAndAppendRow(qelmetadataui::MetadataView::RowP(), true);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  qelui::pictor::RecordingSupplier supplier;
+  std::vector<SchemaP> schemas;
+  boost::shared_ptr<qelmetadata::PacketProvider> provider;
+  qelui::testing::RootWindowP window;
+  boost::intrusive_ptr<BenchView> view;
+  boost::intrusive_ptr<qelmetadataui::MetadataView::Tree> bareTree;
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void ReportRows(benchmark::State& state, Fixture& f, double rebuildSeconds, double bareSeconds) {
+  auto* tree = f.view->GetTree();
+  std::size_t visible = 0;
+  std::size_t withViews = 0;
+  for (auto const& row : tree->GetOpenedRows()) {
+    if (tree->IsRowVisible(row)) ++visible;
+    auto const cell = row->GetCellView(0);
+    if (cell && cell->ChildCount() > 0) ++withViews;
+  }
+  state.counters["rows"] = static_cast<double>(f.view->RowCount());
+  state.counters["ratio"] = bareSeconds > 0 ? rebuildSeconds / bareSeconds : 0;
+  state.counters["visible"] = static_cast<double>(visible);
+  state.counters["withViews"] = static_cast<double>(withViews);
+}
+
+void Run(benchmark::State& state, qelcore::U16String const& search) {
+  Fixture& f = TheFixture();
+  f.view->SetRapidFindString(search);
+  double rebuild = 0;
+  double bare = 0;
+  for (auto _ : state) {
+    auto const start = Clock::now();
+    f.view->Rebuild();
+    rebuild += std::chrono::duration<double>(Clock::now() - start).count();
+    bare += f.CreateBareRows(f.view->RowCount());
+  }
+  ReportRows(state, f, rebuild, bare);
+  f.view->SetRapidFindString(qelcore::U16String());
+}
+
+void BM_Rebuild(benchmark::State& state) { Run(state, qelcore::U16String()); }
+void BM_RebuildWhileSearching(benchmark::State& state) { Run(state, u"note"); }
+
+}  // namespace
+
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildWhileSearching)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

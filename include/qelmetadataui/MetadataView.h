@@ -1,0 +1,260 @@
+#pragma once
+// The metadata panel: the XMP metadata of one provider as a one-column tree. With several display
+// schemas each schema that has something to show gets a header row with its properties below;
+// structures and arrays nest their fields and items under their own rows. Rows are created bare
+// by a rebuild; a row's views (label, value control, link button) are built when the tree reports
+// the row visible.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+#include <boost/intrusive_ptr.hpp>
+#include <boost/logic/tribool.hpp>
+#include <boost/shared_ptr.hpp>
+#include <qelcore/Geometry.h>
+#include <qelcore/Strings.h>
+#include <qelmetadata/Definitions.h>
+#include <qelmetadata/Path.h>
+#include <qelmetadata/Ranges.h>
+#include <qelmetadata/SchemaRegistry.h>
+#include <qelui/controls/UI_MultiColumnTree.h>
+#include <qelui/ui/Messages.h>
+#include <qelui/ui/UI_Node.h>
+#include <qelui/ui/UI_NodeManager.h>
+#include <qelmetadataui/Export.h>
+
+namespace qelmetadata {
+class MetaDataProvider;
+}
+namespace qelui {
+namespace controls {
+class UI_Checkbox;
+class UI_PictureButton;
+}  // namespace controls
+}  // namespace qelui
+
+namespace qelmetadataui {
+
+class Control;
+class FocusMover;
+class MetadataViewCell;
+class MetadataView_LinkDelegate;
+
+class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
+ public:
+  using Path = qelmetadata::Path;
+  using PathSet = std::set<qelmetadata::Path>;
+  using SchemaP = boost::shared_ptr<qelmetadata::SchemaDefinition>;
+  using SchemaSet = std::set<SchemaP>;
+  using ProviderP = boost::shared_ptr<qelmetadata::MetaDataProvider>;
+  using Tree = qelui::controls::UI_MultiColumnTree;
+  using Row = qelui::controls::UI_MultiColumnTreeRow;
+  using RowP = boost::intrusive_ptr<Row>;
+  using EquivalenceMap = std::map<Path, boost::shared_ptr<PathSet>>;
+  using SchemaRowMap = std::map<RowP, SchemaP>;
+  using PathRowMap = std::map<RowP, Path>;
+
+  /// The rows to open after a rebuild: schema header rows by schema, other rows by path.
+  struct OpenedRowData {
+    SchemaSet openedSchemas;
+    PathSet openedPaths;
+  };
+
+  /// Holds rebuilds back from construction to destruction; any number of rebuild requests in
+  /// between give one rebuild at the end. A flag, not a count: the end of any instance resumes.
+  class QELMETADATAUI_API SuspendTreeRebuild {
+   public:
+    explicit SuspendTreeRebuild(MetadataView* view);
+    ~SuspendTreeRebuild();
+    SuspendTreeRebuild(SuspendTreeRebuild const&) = delete;
+    SuspendTreeRebuild& operator=(SuspendTreeRebuild const& other);
+
+   private:
+    MetadataView* view;
+  };
+
+  /// A panel showing schemas (in range order) with all their displayable leaves included, and no
+  /// provider yet.
+  explicit MetadataView(
+      qelmetadata::SchemaDefinitionRange const& schemas = qelmetadata::CommonSchemaDefinitions());
+  ~MetadataView() override;
+
+  void UI_Draw(qelui::pictor::Pictor* pictor) const override;
+
+  // Content. Operations marked "rebuilds" remove every row and create the rows anew; the others
+  // only store what they are given, read when row views are next built or a value changes.
+
+  /// The metadata shown; rebuilds.
+  void SetProvider(ProviderP const& provider);
+  /// Shows the metadata of a file (a new file provider on the path); an empty path keeps the
+  /// current provider.
+  void ShowMetadataForFilePath(qelcore::U16String const& filePath);
+  /// The schemas shown, in this order, with all their displayable leaves included; rebuilds.
+  void SetDisplaySchemas(qelmetadata::SchemaDefinitionRange const& schemas);
+  /// Appends a schema unless that definition object is already shown; rows and included paths
+  /// stay as they are until the next rebuild or SetIncludedPaths.
+  void EnsureSchemaIsPresent(SchemaP const& schema);
+  /// The leaf paths that may be shown; undisplayable ones are dropped. Setting rebuilds.
+  void SetIncludedPaths(PathSet const& paths);
+  void GetIncludedPaths(PathSet& paths) const;
+  /// The check-box selection.
+  void SetSelectedPaths(PathSet const& paths);
+  void GetSelectedPaths(PathSet& paths) const;
+  /// Paths that stay selected.
+  void SetForcedOnPaths(PathSet const& paths);
+  void GetForcedOnPaths(PathSet& paths) const;
+  /// Paths whose rows are shown disabled.
+  void SetDisabledPaths(PathSet const& paths);
+  void GetDisabledPaths(PathSet& paths) const;
+  /// Paths whose values are shown read-only.
+  void SetReadOnlyPaths(PathSet const& paths);
+  void GetReadOnlyPaths(PathSet& paths) const;
+  /// For a path, the paths that follow its changes.
+  void SetEquivalenceMap(EquivalenceMap const& map);
+  void GetEquivalenceMap(EquivalenceMap& map) const;
+  /// The schemas whose header rows are open after a rebuild; setting rebuilds.
+  void SetOpenedSchemaRows(SchemaSet const& schemas);
+  SchemaSet GetOpenedSchemaRows() const;
+  /// The search text (compared case-folded); a changed text rebuilds. While searching every row
+  /// is open and only matching rows are shown.
+  void SetRapidFindString(qelcore::U16String const& text);
+  /// Rebuilds with the current search text.
+  void RefilterMetadataFieldsForRapidFindString();
+  /// Row labels as check boxes; setting rebuilds.
+  void SetAllowPropertySelection(bool allow);
+  bool GetAllowPropertySelection() const;
+  /// Whether property rows show value controls and link buttons; applies to row views built
+  /// afterwards.
+  void SetDisplayPropertyValue(bool display);
+  bool GetDisplayPropertyValue() const;
+
+  // Link buttons.
+  /// Stores the delegate; rows already built keep their buttons until built again.
+  void SetLinkDelegate(boost::shared_ptr<MetadataView_LinkDelegate> const& delegate);
+  /// Brings the link buttons of the visible rows up to date from the delegate.
+  void UpdateAllLinkButtons();
+
+  // Keyboard focus traversal.
+  /// The host's object that takes focus out of the panel at either end (not owned).
+  void SetFocusMover(FocusMover* mover);
+  /// The nodes before and after the panel in the host's focus order (not owned); with either
+  /// set, the panel watches their Tab keys.
+  void SetFocusOrder(qelui::ui::UI_Node* previous, qelui::ui::UI_Node* next);
+  /// Gives focus to the neighbour in the direction; false without one or without a filter.
+  bool MoveOutToNextNodeFocusOrder(bool forward);
+  /// Moves focus one focusable row on from the row that holds from.
+  void HackAdvanceFocus(bool forward, qelui::ui::UI_Node* from);
+
+  // The label column edge, in tree coordinates, shared by every panel of the process.
+  static float GetSharedLabelWidth();
+  static void SetSharedLabelWidth(float width);
+
+ protected:
+  // Tree model.
+  void PopulateTreeValues();
+  void AppendSchemaToPropertiesTree(SchemaP const& schema);
+  void AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced);
+  void AppendPathToTree(Path const& path, RowP const& parent, bool forced);
+  void AppendChildPaths(Path const& path, RowP const& parent, bool forced);
+  void AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count);
+  bool ShouldAppendPathToTree(Path const& path, bool forced);
+  void IncludeAllPathsInCurrentSchemas();
+  void AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema);
+  bool UserIsSearchingForRows() const;
+  void SetupTreeCharacteristics();
+
+  // Opened rows.
+  void OpenRows(OpenedRowData const& data);
+  void GetOpenedRows(OpenedRowData& data) const;
+  void SetOpenedRows(OpenedRowData const& data);
+  void OnRowDisclosureChanged(RowP row, bool opened);
+
+  // Row lookups.
+  bool FindPathForRow(RowP row, Path& path) const;
+  /// The first row of rows (in row-pointer order) showing the path (namespace and property path).
+  static RowP FindRowForPath(PathRowMap const& rows, Path const& path);
+  /// A debugging hook; it has no effect.
+  void DumpRow(RowP row, char const* context) const;
+
+  void UI_SizeChanged(qelui::ui::RectT<float> const& bounds) override;
+
+  // Row views.
+  void OnRowVisibilityChanged(RowP row);
+  void CreateViewForRow_Schema(RowP row, SchemaP const& schema);
+  void CreateViewForRow_Path(RowP row, Path const& path);
+  void CreateViewForRow_PathLabel(RowP row, boost::intrusive_ptr<MetadataViewCell> cell,
+                                  Path const& path,
+                                  boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
+  void CreateViewForRow_PathValue(RowP row, boost::intrusive_ptr<MetadataViewCell> cell,
+                                  Path const& path, bool hasLinkDelegate,
+                                  boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
+  void CreateViewForRow_PathLinkButton(RowP row, boost::intrusive_ptr<MetadataViewCell> cell,
+                                       Path const& path, bool linkable, bool linked, bool enabled,
+                                       boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
+  qelcore::U16String CreateLabelText(Path const& path) const;
+  void UpdatePathLabel(Path const& path);
+  void ControlCallBackFunction(qelui::ui::MessageT<qelui::ui::UI_Node>* message, Path const& path);
+  void PictureButtonChanged(qelui::controls::UI_PictureButton* button, Path path);
+  void GetPictureButtonImage(qelui::ui::UI_PictureSupplyMessage* message);
+  MetadataViewCell* MetadataCellForRow(RowP row) const;
+  RowP FindRowThatHoldsMetadataViewCell(MetadataViewCell const* cell) const;
+
+  // Check-box selection.
+  boost::intrusive_ptr<qelui::controls::UI_Checkbox> CheckboxForRow(RowP const& row) const;
+  void OnSchemaCheckbox(qelui::ui::UI_ButtonChangedMessage* message, Row* row,
+                        SchemaP const& schema);
+  void OnPathCheckbox(qelui::ui::UI_ButtonChangedMessage* message, Row* row, Path const& path);
+  void ToggleSchemaRow(SchemaP const& schema, RowP const& row);
+  void TogglePathRow(Path const& path, RowP const& row);
+  void SetRecursiveCheckboxState(RowP row, bool checked);
+  void UpdateCheckboxInRow(RowP row);
+  void UpdateAncestorCheckboxes(RowP row);
+  void UpdateEquivalentCheckBoxes(Row* row, Path const& path, boost::logic::tribool state);
+
+  // Keyboard focus traversal.
+  bool UI_DoPreKeyboardEvent(qelui::ui::UI_Node* target,
+                             qelui::ui::KeyboardEvent const& event) override;
+  bool UI_DoKeyboardEvent(qelui::ui::UI_Node* target,
+                          qelui::ui::KeyboardEvent const& event) override;
+  RowP NextFocusableRow(bool forward, RowP current);
+  bool IsFocusableRow(RowP row);
+
+  // Fields.
+  /// The search text, case-folded; non-empty while the user searches.
+  qelcore::U16String rapidFindString;
+  boost::intrusive_ptr<Tree> tree;
+  SchemaRowMap schemaRows;
+  PathRowMap pathRows;
+  ProviderP provider;
+  /// Every value control built since the last rebuild; dropping one disconnects it.
+  std::vector<boost::shared_ptr<Control>> controls;
+  std::vector<SchemaP> displaySchemas;
+  PathSet includedPaths;
+  PathSet selectedPaths;
+  PathSet forcedOnPaths;
+  PathSet disabledPaths;
+  PathSet readOnlyPaths;
+  EquivalenceMap equivalenceMap;
+  boost::shared_ptr<MetadataView_LinkDelegate> linkDelegate;
+  FocusMover* focusMover = nullptr;
+  qelui::ui::UI_Node* focusPrevious = nullptr;
+  qelui::ui::UI_Node* focusNext = nullptr;
+  std::unique_ptr<qelui::ui::UI_NodeManager::AddAndRemoveKeyboardEventFilterNode> keyboardFilter;
+  OpenedRowData openedRows;
+  bool allowPropertySelection = false;
+  bool displayPropertyValue = true;
+  bool suspendRebuild = false;
+  bool rebuildPending = false;
+  /// For a structure or array path, how many of its descendant leaves are included.
+  std::map<Path, std::int64_t> includedCountByPath;
+  /// For a schema, how many of its descendant leaves are included.
+  std::map<SchemaP, std::int64_t> includedCountBySchema;
+
+  static float SharedLabelWidth;
+};
+
+using MetadataViewP = boost::intrusive_ptr<MetadataView>;
+
+}  // namespace qelmetadataui

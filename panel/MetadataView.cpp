@@ -1,0 +1,420 @@
+// The metadata view's tree model: which rows exist (included paths, array items, the search),
+// the memory of opened rows, the scroll position across rebuilds, and the view's size.
+//
+// Sections: construction; content operations; suspension; rebuild; rows of schemas, paths and
+// array items; the row test; opened rows; size; row lookups.
+
+#include <qelmetadataui/MetadataView.h>
+
+#include <functional>
+#include <iterator>
+#include <boost/bind/bind.hpp>
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
+#include <qelcore/Strings.h>
+#include <qelmetadata/MetaDataProvider.h>
+#include <qelmetadata/PathQueries.h>
+#include <qelmetadata/Providers.h>
+#include <qelui/controls/UI_ScrollBar.h>
+#include <qelui/controls/UI_ScrollView.h>
+
+#include "binding/MetadataPaths.h"
+#include "panel/LeafPathSelection.h"
+#include "panel/PathRules.h"
+
+namespace qelmetadataui {
+
+using qelcore::U16String;
+using qelcore::geom::PointT;
+using qelcore::geom::RectT;
+using qelmetadata::MetaDataReadAccess;
+using qelui::controls::UI_ScrollBar;
+
+namespace {
+
+// The tree's set-up values.
+constexpr unsigned long kTreeColumnCount = 1;
+constexpr float kTreeRowHeight = 18.0f;
+constexpr unsigned long kTreeInitFlags = 8;
+// Room left beside the column for the vertical scroll bar, and the narrowest column.
+constexpr float kColumnScrollBarGap = 3.0f;
+constexpr float kMinimumColumnWidth = 1.0f;
+
+// Keeps the tree's vertical scroll position across a rebuild that removes and recreates its rows.
+class ScrollPositionKeeper {
+ public:
+  explicit ScrollPositionKeeper(boost::intrusive_ptr<MetadataView::Tree> keptTree)
+      : tree(std::move(keptTree)), offset(0.0f, 0.0f) {
+    auto const scrollView = tree->GetScrollView();
+    if (!scrollView) return;
+    if (UI_ScrollBar* bar = scrollView->GetScrollBarY()) {
+      offset.y = bar->GetExtent().first - bar->GetValue().first;
+    }
+  }
+  ~ScrollPositionKeeper() {
+    if (auto const scrollView = tree->GetScrollView()) {
+      scrollView->OffsetScroll(offset, nullptr, nullptr, true);
+    }
+  }
+  ScrollPositionKeeper(ScrollPositionKeeper const&) = delete;
+  ScrollPositionKeeper& operator=(ScrollPositionKeeper const&) = delete;
+
+ private:
+  boost::intrusive_ptr<MetadataView::Tree> tree;
+  PointT<float> offset;
+};
+
+bool ContainsText(U16String const& folded, U16String const& foldedSearch) {
+  return folded.find(foldedSearch) != U16String::npos;
+}
+
+}  // namespace
+
+// --- Construction -------------------------------------------------------------------------------
+
+MetadataView::MetadataView(qelmetadata::SchemaDefinitionRange const& schemas)
+    : tree(new Tree(kTreeColumnCount, kTreeRowHeight)) {
+  SetupTreeCharacteristics();
+  SetDisplaySchemas(schemas);
+}
+
+MetadataView::~MetadataView() {
+  // The filter registration refers to this view; it goes first, before any other field.
+  keyboardFilter.reset();
+}
+
+void MetadataView::SetupTreeCharacteristics() {
+  tree->Init(qelcore::utility::Flags<unsigned long>(kTreeInitFlags));
+  tree->SetSupportUserSelectableRows(false);
+  tree->SetDrawGridLines(true, false);
+  tree->SetIndicateFocus(false);
+  tree->UI_Show(true);
+  ChildPushBack(tree);
+  // The tree lives inside this view and goes with it, so the callbacks may hold the raw pointer.
+  tree->SetRowVisibilityChangedCallback(boost::make_shared<boost::function<void(RowP)>>(
+      [this](RowP row) { OnRowVisibilityChanged(row); }));
+  tree->SetRowDisclosureChangedCallback(boost::make_shared<boost::function<void(RowP, bool)>>(
+      [this](RowP row, bool opened) { OnRowDisclosureChanged(row, opened); }));
+}
+
+void MetadataView::UI_Draw(qelui::pictor::Pictor* pictor) const { UI_Node::UI_Draw(pictor); }
+
+// --- Content operations -------------------------------------------------------------------------
+
+void MetadataView::SetProvider(ProviderP const& newProvider) {
+  provider = newProvider;
+  PopulateTreeValues();
+}
+
+void MetadataView::ShowMetadataForFilePath(U16String const& filePath) {
+  if (filePath.empty()) return;
+  SetProvider(boost::make_shared<qelmetadata::FileProvider>(filePath));
+}
+
+void MetadataView::SetDisplaySchemas(qelmetadata::SchemaDefinitionRange const& schemas) {
+  includedCountByPath.clear();
+  includedCountBySchema.clear();
+  displaySchemas.clear();
+  CopyRange(schemas, std::back_inserter(displaySchemas));
+  IncludeAllPathsInCurrentSchemas();
+  PopulateTreeValues();
+}
+
+void MetadataView::EnsureSchemaIsPresent(SchemaP const& schema) {
+  for (SchemaP const& shown : displaySchemas) {
+    if (shown == schema) return;
+  }
+  displaySchemas.push_back(schema);
+}
+
+void MetadataView::SetIncludedPaths(PathSet const& paths) {
+  includedCountByPath.clear();
+  includedCountBySchema.clear();
+  includedPaths = paths;
+  RemoveUndisplayablePaths(includedPaths);
+  PopulateTreeValues();
+}
+
+void MetadataView::GetIncludedPaths(PathSet& paths) const { paths = includedPaths; }
+void MetadataView::SetSelectedPaths(PathSet const& paths) { selectedPaths = paths; }
+void MetadataView::GetSelectedPaths(PathSet& paths) const { paths = selectedPaths; }
+void MetadataView::SetForcedOnPaths(PathSet const& paths) { forcedOnPaths = paths; }
+void MetadataView::GetForcedOnPaths(PathSet& paths) const { paths = forcedOnPaths; }
+void MetadataView::SetDisabledPaths(PathSet const& paths) { disabledPaths = paths; }
+void MetadataView::GetDisabledPaths(PathSet& paths) const { paths = disabledPaths; }
+void MetadataView::SetReadOnlyPaths(PathSet const& paths) { readOnlyPaths = paths; }
+void MetadataView::GetReadOnlyPaths(PathSet& paths) const { paths = readOnlyPaths; }
+void MetadataView::SetEquivalenceMap(EquivalenceMap const& map) { equivalenceMap = map; }
+void MetadataView::GetEquivalenceMap(EquivalenceMap& map) const { map = equivalenceMap; }
+
+void MetadataView::SetOpenedSchemaRows(SchemaSet const& schemas) {
+  openedRows.openedSchemas = schemas;
+  PopulateTreeValues();
+}
+
+MetadataView::SchemaSet MetadataView::GetOpenedSchemaRows() const {
+  return openedRows.openedSchemas;
+}
+
+void MetadataView::SetRapidFindString(U16String const& text) {
+  U16String folded = qelcore::utility::FoldCase(text);
+  if (folded == rapidFindString) return;
+  rapidFindString = std::move(folded);
+  PopulateTreeValues();
+}
+
+void MetadataView::RefilterMetadataFieldsForRapidFindString() { PopulateTreeValues(); }
+
+void MetadataView::SetAllowPropertySelection(bool allow) {
+  allowPropertySelection = allow;
+  PopulateTreeValues();
+}
+
+bool MetadataView::GetAllowPropertySelection() const { return allowPropertySelection; }
+void MetadataView::SetDisplayPropertyValue(bool display) { displayPropertyValue = display; }
+bool MetadataView::GetDisplayPropertyValue() const { return displayPropertyValue; }
+
+bool MetadataView::UserIsSearchingForRows() const { return !rapidFindString.empty(); }
+
+// --- Suspension ---------------------------------------------------------------------------------
+
+MetadataView::SuspendTreeRebuild::SuspendTreeRebuild(MetadataView* suspended) : view(suspended) {
+  view->suspendRebuild = true;
+}
+
+MetadataView::SuspendTreeRebuild::~SuspendTreeRebuild() {
+  view->suspendRebuild = false;
+  if (view->rebuildPending) {
+    view->PopulateTreeValues();
+    view->rebuildPending = false;
+  }
+}
+
+MetadataView::SuspendTreeRebuild& MetadataView::SuspendTreeRebuild::operator=(
+    SuspendTreeRebuild const& other) {
+  view = other.view;
+  return *this;
+}
+
+// --- Rebuild ------------------------------------------------------------------------------------
+
+void MetadataView::PopulateTreeValues() {
+  if (suspendRebuild) {
+    rebuildPending = true;
+    return;
+  }
+  controls.clear();
+  ScrollPositionKeeper keeper(tree);
+  {
+    Tree::ScDeferLayoutForOpenAndCloseRow defer(tree.get());
+    tree->RemoveAllRows();
+    schemaRows.clear();
+    pathRows.clear();
+    if (displaySchemas.size() == 1) {
+      // A single schema needs no header: its properties are the top-level rows.
+      AppendSchemaChildPaths(displaySchemas.front(), RowP(), false);
+    } else {
+      for (SchemaP const& schema : displaySchemas) AppendSchemaToPropertiesTree(schema);
+    }
+  }
+  {
+    Tree::ScDeferLayoutForOpenAndCloseRow defer(tree.get());
+    // A copy: the tree may report the rows opened here before the walk ends.
+    OpenedRowData const remembered = openedRows;
+    OpenRows(remembered);
+  }
+}
+
+// --- Rows of schemas, paths and array items -----------------------------------------------------
+
+void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
+  auto cached = includedCountBySchema.find(schema);
+  if (cached == includedCountBySchema.end()) {
+    auto const count = static_cast<std::int64_t>(CountSelectedSchemaLeaves(includedPaths, schema));
+    cached = includedCountBySchema.emplace(schema, count).first;
+  }
+  // No search test: while searching, every schema with an included leaf keeps its header.
+  if (cached->second == 0) return;
+  RowP const row = tree->CreateAndAppendRow(RowP(), true);
+  schemaRows.emplace(row, schema);
+  AppendSchemaChildPaths(schema, row, false);
+}
+
+void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
+  ForEachInRange(qelmetadata::ChildPaths(schema),
+                 [&](Path const& child) { AppendPathToTree(child, parent, forced); });
+}
+
+void MetadataView::AppendChildPaths(Path const& path, RowP const& parent, bool forced) {
+  ForEachInRange(qelmetadata::ChildPaths(path),
+                 [&](Path const& child) { AppendPathToTree(child, parent, forced); });
+}
+
+void MetadataView::AppendPathToTree(Path const& path, RowP const& parent, bool forced) {
+  if (!ShouldAppendPathToTree(path, forced)) return;
+  RowP const row = tree->CreateAndAppendRow(parent, true);
+  pathRows.emplace(row, path);
+  MetaDataReadAccess access(provider);
+  int const count = qelmetadata::CountArrayItemsForPath(*access, path);
+  if (qelmetadata::IsPathAnArray(path, false) && count >= 1) {
+    AppendArrayToTree(path, row, count);
+  } else {
+    AppendChildPaths(path, row, forced);
+  }
+}
+
+void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count) {
+  for (int index = 1; index <= count; ++index) {
+    RowP const row = tree->CreateAndAppendRow(parent, true);
+    Path const item = qelmetadata::CreatePathFromArrayItem(arrayPath, index);
+    pathRows.emplace(row, item);
+    // An item exists whenever its array's row does; its fields skip the included test.
+    AppendChildPaths(item, row, true);
+  }
+}
+
+// --- The row test -------------------------------------------------------------------------------
+
+bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
+  if (!IsDisplayablePath(path)) return false;
+  bool const leaf = IsLeafPath(path);
+  if (!leaf) {
+    auto cached = includedCountByPath.find(path);
+    if (cached == includedCountByPath.end()) {
+      auto const count = static_cast<std::int64_t>(CountSelectedPathLeaves(includedPaths, path));
+      cached = includedCountByPath.emplace(path, count).first;
+    }
+    if (cached->second <= 0) return false;
+  } else if (!forced && includedPaths.count(path) == 0) {
+    return false;
+  }
+  if (!UserIsSearchingForRows()) return true;
+
+  // Structures and arrays match by their own label only; leaves also by their value's text.
+  auto const entry = qelmetadata::PathEntryDefinition(path);
+  if (!entry) return false;
+  bool match = ContainsText(qelcore::utility::FoldCase(entry->label), rapidFindString);
+  if (!match && leaf) {
+    MetaDataReadAccess access(provider);
+    U16String text;
+    if (GetUTF16Value(*access, path, text, nullptr)) {
+      match = ContainsText(qelcore::utility::FoldCase(text), rapidFindString);
+    }
+  }
+  return match;
+}
+
+void MetadataView::IncludeAllPathsInCurrentSchemas() {
+  includedPaths.clear();
+  for (SchemaP const& schema : displaySchemas) AppendSchemaPropertiesToIncludedPaths(schema);
+  RemoveUndisplayablePaths(includedPaths);
+}
+
+void MetadataView::AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema) {
+  SelectAllSchemaLeaves(includedPaths, schema);
+}
+
+// --- Opened rows --------------------------------------------------------------------------------
+
+void MetadataView::GetOpenedRows(OpenedRowData& data) const {
+  // While searching every row is open; the state from before the search is kept.
+  if (UserIsSearchingForRows()) return;
+  data.openedSchemas.clear();
+  data.openedPaths.clear();
+  for (RowP const& row : tree->GetOpenedRows()) {
+    if (!tree->IsRowOpen(row)) continue;
+    auto const schema = schemaRows.find(row);
+    if (schema != schemaRows.end()) {
+      if (schema->second) data.openedSchemas.insert(schema->second);
+      continue;
+    }
+    auto const path = pathRows.find(row);
+    if (path != pathRows.end()) data.openedPaths.insert(path->second);
+  }
+}
+
+void MetadataView::SetOpenedRows(OpenedRowData const& data) { openedRows = data; }
+
+void MetadataView::OnRowDisclosureChanged(RowP, bool) { GetOpenedRows(openedRows); }
+
+namespace {
+
+// Whether the walk of OpenRows leaves row open.
+bool ShouldBeOpen(MetadataView::RowP const& row, MetadataView::OpenedRowData const& data,
+                  bool searching, MetadataView::SchemaRowMap const& schemaRows,
+                  MetadataView::PathRowMap const& pathRows) {
+  if (searching) return true;
+  auto const path = pathRows.find(row);
+  if (path != pathRows.end()) return data.openedPaths.count(path->second) != 0;
+  auto const schema = schemaRows.find(row);
+  return schema != schemaRows.end() && schema->second &&
+         data.openedSchemas.count(schema->second) != 0;
+}
+
+}  // namespace
+
+void MetadataView::OpenRows(OpenedRowData const& data) {
+  bool const searching = UserIsSearchingForRows();
+  auto const apply = [&](RowP const& row) {
+    bool const open = ShouldBeOpen(row, data, searching, schemaRows, pathRows);
+    if (open) {
+      tree->OpenRow(row);
+    } else {
+      tree->CloseRow(row);
+    }
+    return open;
+  };
+  // Rows below a closed row leave the displayed list; they get their state here, so that opening
+  // the row later shows them as remembered (new rows of the tree start open).
+  std::function<void(RowP const&)> const applyBelow = [&](RowP const& row) {
+    for (std::size_t i = 0; i < row->CountChildRows(); ++i) {
+      RowP const child = row->GetChildRow(i);
+      apply(child);
+      applyBelow(child);
+    }
+  };
+  auto const& rows = tree->GetOpenedRows();
+  // Opening a row adds its children behind it; the end is compared anew so they are visited too.
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    RowP const row = *it;
+    if (!apply(row)) applyBelow(row);
+  }
+}
+
+// --- Size ---------------------------------------------------------------------------------------
+
+void MetadataView::UI_SizeChanged(RectT<float> const&) {
+  RectT<float> const bounds = UI_GetLocalRectF(false);
+  float const width = bounds.width - UI_ScrollBar::GetDefaultSize() - kColumnScrollBarGap;
+  tree->SetColumnWidth(0, width > kMinimumColumnWidth ? width : kMinimumColumnWidth);
+  tree->UI_SetLocalRectF(bounds);
+}
+
+// --- Row lookups --------------------------------------------------------------------------------
+
+bool MetadataView::FindPathForRow(RowP row, Path& path) const {
+  auto const found = pathRows.find(row);
+  if (found == pathRows.end()) return false;
+  path = found->second;
+  return true;
+}
+
+MetadataView::RowP MetadataView::FindRowForPath(PathRowMap const& rows, Path const& path) {
+  for (auto const& entry : rows) {
+    if (entry.second.schemaNamespace == path.schemaNamespace &&
+        entry.second.propertyPath == path.propertyPath) {
+      return entry.first;
+    }
+  }
+  return RowP();
+}
+
+void MetadataView::DumpRow(RowP row, char const*) const {
+  // Looked up so that a debugger stopped here sees what the row shows.
+  auto const schema = schemaRows.find(row);
+  auto const path = pathRows.find(row);
+  static_cast<void>(schema);
+  static_cast<void>(path);
+}
+
+}  // namespace qelmetadataui

@@ -1,0 +1,401 @@
+// The metadata view's tree model: which rows a rebuild creates, the search, the remembered open
+// rows, suspension of rebuilds, the scroll position and the view's size.
+
+#include <qelmetadataui/MetadataView.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <qelmetadata/PathQueries.h>
+#include <qelmetadata/SchemaRegistry.h>
+#include <qelui/controls/UI_ScrollBar.h>
+#include <qelui/ui/UI_NodeManager.h>
+
+#include "support/MetadataFixtures.h"
+#include "support/MetadataViewFixtures.h"
+#include "support/TestSchemas.h"
+
+namespace qelmetadataui {
+namespace {
+
+using qelmetadata::MakeSchemaDefinitionRange;
+using qelmetadata::Path;
+using qeltest::Lines;
+using qeltest::Outline;
+using qeltest::DisplayedOutline;
+using SchemaP = MetadataView::SchemaP;
+
+constexpr char kShotsBody[] =
+    "<shot:title>Harbour at dawn</shot:title>\n"
+    "<shot:scene>12A</shot:scene>\n"
+    "<shot:camera rdf:parseType=\"Resource\"><shot:make>Lumen</shot:make>"
+    "<shot:lens>35mm</shot:lens></shot:camera>\n"
+    "<shot:takes><rdf:Seq>\n"
+    " <rdf:li rdf:parseType=\"Resource\"><shot:number>1</shot:number><shot:note>soft focus</shot:note></rdf:li>\n"
+    " <rdf:li rdf:parseType=\"Resource\"><shot:number>2</shot:number><shot:note>good</shot:note></rdf:li>\n"
+    " <rdf:li rdf:parseType=\"Resource\"><shot:number>3</shot:number><shot:note>wind noise</shot:note></rdf:li>\n"
+    "</rdf:Seq></shot:takes>\n"
+    "<snd:mixer>Ana Ruiz</snd:mixer><snd:channels>2</snd:channels>";
+
+// Three schemas: shots (two texts, a structure, an array of structures and an undisplayable
+// property), sound (two texts) and misc (only an undisplayable property), with a provider
+// holding three takes.
+class MetadataViewTest : public ::testing::Test {
+ protected:
+  MetadataViewTest()
+      : shots(qeltest::SchemaBuilder("shot", "Shots")
+                  .Text("title", "Title")
+                  .Text("scene", "Scene")
+                  .Structure("camera", "Camera", {{"make", "Make"}, {"lens", "Lens"}})
+                  .StructureArray("takes", "Takes", {{"number", "Take Number"}, {"note", "Note"}})
+                  .Undisplayable("rating", "Rating")
+                  .Register()),
+        sound(qeltest::SchemaBuilder("snd", "Sound")
+                  .Text("mixer", "Mixer")
+                  .Text("channels", "Channels")
+                  .Register()),
+        misc(qeltest::SchemaBuilder("misc", "Misc").Undisplayable("flag", "Flag").Register()),
+        provider(qeltest::ProviderFromPacket(
+            qeltest::PacketForSchemas({shots, sound, misc}, kShotsBody))) {}
+
+  Path S(std::string const& propertyPath) const { return qeltest::SchemaPath(shots, propertyPath); }
+  Path N(std::string const& propertyPath) const { return qeltest::SchemaPath(sound, propertyPath); }
+
+  qelmetadata::SchemaDefinitionRange AllThree() const {
+    return MakeSchemaDefinitionRange({shots, sound, misc});
+  }
+
+  qeltest::ScopedMetadataFramework framework;
+  SchemaP const shots;
+  SchemaP const sound;
+  SchemaP const misc;
+  boost::shared_ptr<qelmetadata::PacketProvider> const provider;
+};
+
+Lines const kAllRows = {
+    "Shots",
+    "  title",
+    "  scene",
+    "  camera",
+    "    camera/shot:make",
+    "    camera/shot:lens",
+    "  takes",
+    "    takes[1]",
+    "      takes[1]/shot:number",
+    "      takes[1]/shot:note",
+    "    takes[2]",
+    "      takes[2]/shot:number",
+    "      takes[2]/shot:note",
+    "    takes[3]",
+    "      takes[3]/shot:number",
+    "      takes[3]/shot:note",
+    "Sound",
+    "  mixer",
+    "  channels",
+};
+
+// --- Which rows exist -----------------------------------------------------------------------------
+
+TEST_F(MetadataViewTest, SeveralSchemasGetHeadersInOrderAndASchemaWithoutIncludedLeavesNone) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  EXPECT_EQ(Outline(*panel.view), kAllRows);
+}
+
+TEST_F(MetadataViewTest, NoDisplaySchemasGiveAnEmptyTree) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({}));
+  panel.view->SetProvider(provider);
+  EXPECT_TRUE(Outline(*panel.view).empty());
+}
+
+TEST_F(MetadataViewTest, OneDisplaySchemaShowsItsPropertiesAtTheTopWithoutHeader) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({sound}));
+  panel.view->SetProvider(provider);
+  EXPECT_EQ(Outline(*panel.view), (Lines{"mixer", "channels"}));
+  EXPECT_TRUE(panel.view->SchemaRows().empty());
+}
+
+TEST_F(MetadataViewTest, DefaultViewShowsTheCommonSchemas) {
+  boost::intrusive_ptr<qeltest::InspectableMetadataView> view(new qeltest::InspectableMetadataView);
+  std::vector<SchemaP> common;
+  auto const range = qelmetadata::CommonSchemaDefinitions();
+  for (auto it = range.first; it != range.second; ++it) common.push_back(*it);
+  EXPECT_EQ(view->DisplaySchemas(), common);
+  EXPECT_GE(view->SchemaRows().size(), 2u);
+}
+
+TEST_F(MetadataViewTest, StructureWithoutIncludedLeafGetsNoRowAndUndisplayablePathsAreDropped) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  panel.view->SetIncludedPaths({S("title"), S("rating"), N("mixer")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title", "Sound", "  mixer"}));
+  MetadataView::PathSet included;
+  panel.view->GetIncludedPaths(included);
+  EXPECT_EQ(included.size(), 2u);
+  EXPECT_EQ(included.count(S("rating")), 0u);
+}
+
+TEST_F(MetadataViewTest, IncludingMoreLeavesLaterShowsTheirStructure) {
+  // The include counts are cached; a new included set must not reuse the old counts.
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots}));
+  panel.view->SetIncludedPaths({S("title")});
+  panel.view->SetIncludedPaths({S("title"), S("camera/shot:lens")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"title", "camera", "  camera/shot:lens"}));
+}
+
+TEST_F(MetadataViewTest, ArrayItemsShowEveryFieldWithoutTheIncludedTest) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots}));
+  panel.view->SetProvider(provider);
+  panel.view->SetIncludedPaths({S("takes[1]/shot:note")});
+  EXPECT_EQ(Outline(*panel.view),
+            (Lines{"takes", "  takes[1]", "    takes[1]/shot:number", "    takes[1]/shot:note",
+                   "  takes[2]", "    takes[2]/shot:number", "    takes[2]/shot:note", "  takes[3]",
+                   "    takes[3]/shot:number", "    takes[3]/shot:note"}));
+}
+
+TEST_F(MetadataViewTest, ArrayWithoutItemsIsExpandedThroughItsChildPaths) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots}));
+  panel.view->SetIncludedPaths({S("takes[1]/shot:note")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"takes", "  takes[1]/shot:note"}));  // no provider
+  panel.view->SetProvider(qeltest::ProviderFromPacket(qeltest::PacketForSchemas({shots}, "")));
+  EXPECT_EQ(Outline(*panel.view), (Lines{"takes", "  takes[1]/shot:note"}));
+}
+
+TEST_F(MetadataViewTest, ShowMetadataForFilePathReadsTheFileAndAnEmptyPathKeepsTheProvider) {
+  qeltest::TemporaryFolder folder;
+  std::string const file =
+      folder.WriteFile("clip.xmp", qeltest::PacketForSchemas({shots, sound, misc}, kShotsBody));
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->ShowMetadataForFilePath(qelcore::utility::UTF8to16(file));
+  EXPECT_EQ(Outline(*panel.view), kAllRows);
+  panel.view->ShowMetadataForFilePath(qelcore::U16String());
+  EXPECT_EQ(Outline(*panel.view), kAllRows);
+}
+
+TEST_F(MetadataViewTest, EnsureSchemaIsPresentAddsASchemaWhoseLeavesAreNotIncluded) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, misc}));
+  panel.view->EnsureSchemaIsPresent(shots);
+  EXPECT_EQ(panel.view->DisplaySchemas(), (std::vector<SchemaP>{shots, misc}));
+  panel.view->EnsureSchemaIsPresent(sound);
+  EXPECT_EQ(panel.view->DisplaySchemas(), (std::vector<SchemaP>{shots, misc, sound}));
+  panel.view->RefilterMetadataFieldsForRapidFindString();
+  EXPECT_EQ(panel.view->SchemaRows().size(), 1u);  // sound's leaves are not included
+  panel.view->SetIncludedPaths({N("channels")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Sound", "  channels"}));
+}
+
+// --- Searching ------------------------------------------------------------------------------------
+
+struct SearchCase {
+  char const* text;
+  Lines rows;
+};
+
+TEST_F(MetadataViewTest, SearchMatchesLeavesByLabelOrValueAndStructuresByLabelOnly) {
+  SearchCase const cases[] = {
+      // A leaf by its label, case-folded; every schema with an included leaf keeps its header.
+      {"SCENE", {"Shots", "  scene", "Sound"}},
+      // A leaf by its value.
+      {"harbour", {"Shots", "  title", "Sound"}},
+      // A value inside a structure whose label does not match is not shown.
+      {"lumen", {"Shots", "Sound"}},
+      // A structure by its label; its rows below are tested one by one.
+      {"camera", {"Shots", "  camera", "Sound"}},
+      // An array by its label; its items pass without a test, their fields are tested.
+      {"take",
+       {"Shots", "  takes", "    takes[1]", "      takes[1]/shot:number", "    takes[2]",
+        "      takes[2]/shot:number", "    takes[3]", "      takes[3]/shot:number", "Sound"}},
+      {"ana", {"Shots", "Sound", "  mixer"}},
+  };
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.text);
+    panel.view->SetRapidFindString(qelcore::utility::UTF8to16(c.text));
+    EXPECT_EQ(Outline(*panel.view), c.rows);
+  }
+  panel.view->SetRapidFindString(qelcore::U16String());
+  EXPECT_EQ(Outline(*panel.view), kAllRows);
+}
+
+TEST_F(MetadataViewTest, WithoutProviderSearchMatchesLabelsOnly) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound}));
+  panel.view->SetRapidFindString(u"harbour");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "Sound"}));
+  panel.view->SetRapidFindString(u"title");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title", "Sound"}));
+}
+
+TEST_F(MetadataViewTest, SearchTextThatFoldsTheSameDoesNotRebuild) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetRapidFindString(u"ABC");
+  panel.view->SetIncludedPaths({S("title")});
+  MetadataView::RowP const before = panel.view->GetTree()->GetTopLevelRow(0);
+  panel.view->SetRapidFindString(u"abc");
+  EXPECT_EQ(panel.view->GetTree()->GetTopLevelRow(0), before);
+  panel.view->SetRapidFindString(u"ab");
+  EXPECT_NE(panel.view->GetTree()->GetTopLevelRow(0), before);
+}
+
+// --- Opened rows ----------------------------------------------------------------------------------
+
+TEST_F(MetadataViewTest, RowsStartClosedAndTheUsersOpeningsSurviveARebuild) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  EXPECT_EQ(DisplayedOutline(*panel.view), (Lines{"Shots", "Sound"}));
+
+  auto* tree = panel.view->GetTree();
+  tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+  tree->ToggleRowByUser(panel.view->RowForPath(S("takes")));
+  tree->ToggleRowByUser(panel.view->RowForPath(S("takes[2]")));
+  Lines const opened = {"Shots",       "  title",    "  scene", "  camera", "  takes",
+                        "    takes[1]", "    takes[2]", "      takes[2]/shot:number",
+                        "      takes[2]/shot:note", "    takes[3]", "Sound"};
+  EXPECT_EQ(DisplayedOutline(*panel.view), opened);
+
+  panel.view->SetProvider(provider);
+  EXPECT_EQ(DisplayedOutline(*panel.view), opened);
+}
+
+TEST_F(MetadataViewTest, SearchOpensEveryRowAndTheRowsOpenedBeforeItReturnAfterIt) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  auto* tree = panel.view->GetTree();
+  tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+  tree->ToggleRowByUser(panel.view->RowForPath(S("camera")));
+  Lines const opened = {"Shots", "  title", "  scene", "  camera", "    camera/shot:make",
+                        "    camera/shot:lens", "  takes", "Sound"};
+  ASSERT_EQ(DisplayedOutline(*panel.view), opened);
+
+  panel.view->SetRapidFindString(u"n");  // matches many labels
+  for (auto const& row : tree->GetOpenedRows()) EXPECT_TRUE(tree->IsRowOpen(row));
+  // The user closing a row while searching changes nothing that is remembered.
+  tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+
+  panel.view->SetRapidFindString(qelcore::U16String());
+  EXPECT_EQ(DisplayedOutline(*panel.view), opened);
+}
+
+TEST_F(MetadataViewTest, OpenedSchemaRowsAreOpenAfterTheRebuildTheySetOff) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  panel.view->SetOpenedSchemaRows({sound});
+  EXPECT_EQ(DisplayedOutline(*panel.view), (Lines{"Shots", "Sound", "  mixer", "  channels"}));
+  EXPECT_EQ(panel.view->GetOpenedSchemaRows(), (MetadataView::SchemaSet{sound}));
+}
+
+TEST_F(MetadataViewTest, WithOneSchemaRememberedSchemasAreForgottenAtTheNextDisclosure) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots}));
+  panel.view->SetProvider(provider);
+  panel.view->SetOpenedSchemaRows({shots});
+  EXPECT_EQ(DisplayedOutline(*panel.view), (Lines{"title", "scene", "camera", "takes"}));
+  panel.view->GetTree()->ToggleRowByUser(panel.view->RowForPath(S("camera")));
+  EXPECT_TRUE(panel.view->GetOpenedSchemaRows().empty());
+  EXPECT_EQ(panel.view->RememberedRows().openedPaths.count(S("camera")), 1u);
+}
+
+// --- Suspending rebuilds --------------------------------------------------------------------------
+
+// The node manager counts invalidations; a rebuild of the same rows always adds the same number.
+unsigned long InvalidationsDuring(std::function<void()> const& action) {
+  auto* manager = qelui::ui::UI_NodeManager::Get(false);
+  unsigned long const before = manager->GetInvalidationCount();
+  action();
+  return manager->GetInvalidationCount() - before;
+}
+
+TEST_F(MetadataViewTest, RebuildsInsideASuspensionHappenOnceAtItsEnd) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  MetadataView* view = panel.view.get();
+  view->SetProvider(provider);
+  view->SetIncludedPaths({S("title"), N("mixer")});
+  Lines const rows = {"Shots", "  title", "Sound", "  mixer"};
+  ASSERT_EQ(Outline(*panel.view), rows);
+
+  unsigned long const oneRebuild = InvalidationsDuring([&] { view->SetProvider(provider); });
+  ASSERT_GT(oneRebuild, 0u);
+  unsigned long const suspended = InvalidationsDuring([&] {
+    MetadataView::SuspendTreeRebuild suspend(view);
+    view->SetProvider(provider);
+    view->RefilterMetadataFieldsForRapidFindString();
+  });
+  EXPECT_EQ(suspended, oneRebuild);
+  EXPECT_EQ(InvalidationsDuring([&] {
+              MetadataView::SuspendTreeRebuild suspend(view);
+              view->SetSelectedPaths({S("title")});
+            }),
+            0u);
+
+  {
+    MetadataView::SuspendTreeRebuild suspend(view);
+    view->SetIncludedPaths({S("title")});
+    EXPECT_EQ(Outline(*panel.view), rows);
+  }
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title"}));
+}
+
+TEST_F(MetadataViewTest, TheInnerEndOfNestedSuspensionsAlreadyRebuilds) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  MetadataView* view = panel.view.get();
+  MetadataView::SuspendTreeRebuild outer(view);
+  {
+    MetadataView::SuspendTreeRebuild inner(view);
+    view->SetIncludedPaths({N("mixer")});
+    EXPECT_EQ(Outline(*panel.view).size(), 12u);  // the rows from before: every included leaf
+  }
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Sound", "  mixer"}));
+}
+
+// --- Scroll position and size ---------------------------------------------------------------------
+
+TEST_F(MetadataViewTest, ScrollPositionSurvivesARebuild) {
+  qeltest::PanelOfSize panel(300, 100, AllThree());
+  panel.view->SetProvider(provider);
+  panel.view->SetOpenedSchemaRows({shots, sound});
+  auto* scroll = panel.view->GetTree()->GetScrollView();
+  scroll->OffsetScroll(qelcore::geom::PointT<float>(0, -40), nullptr, nullptr, true);
+  ASSERT_EQ(scroll->GetScrollTop(), 40.0f);
+  panel.view->RefilterMetadataFieldsForRapidFindString();
+  EXPECT_EQ(scroll->GetScrollTop(), 40.0f);
+}
+
+TEST_F(MetadataViewTest, TreeFillsTheViewWithItsColumnBesideTheScrollBar) {
+  float const bar = qelui::controls::UI_ScrollBar::GetDefaultSize();
+  struct SizeCase {
+    float width;
+    float column;
+  } const cases[] = {{300, 300 - bar - 3}, {bar + 5, 2}, {bar + 4, 1}, {10, 1}};
+  qeltest::PanelOfSize panel(300, 200, AllThree());
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.width);
+    qelui::ui::RectT<float> const frame(0, 0, c.width, 120);
+    panel.view->UI_SetLocalRectF(frame);
+    EXPECT_EQ(panel.view->GetTree()->GetColumnWidth(0), c.column);
+    EXPECT_EQ(panel.view->GetTree()->UI_GetLocalRectF(true), frame);
+  }
+}
+
+// --- Row lookups ----------------------------------------------------------------------------------
+
+TEST_F(MetadataViewTest, RowLookupsFindPathRowsOnly) {
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  auto const row = panel.view->RowForPath(S("takes[2]/shot:note"));
+  ASSERT_TRUE(row);
+  Path found;
+  EXPECT_TRUE(panel.view->FindPathForRow(row, found));
+  EXPECT_EQ(found.propertyPath, "takes[2]/shot:note");
+
+  Path untouched = N("mixer");
+  EXPECT_FALSE(panel.view->FindPathForRow(panel.view->GetTree()->GetTopLevelRow(0), untouched));
+  EXPECT_EQ(untouched.propertyPath, "mixer");
+
+  Path other = S("title");
+  other.readOnly = !other.readOnly;  // only namespace and property path are compared
+  EXPECT_TRUE(panel.view->RowForPath(other));
+  EXPECT_FALSE(panel.view->RowForPath(S("rating")));
+}
+
+}  // namespace
+}  // namespace qelmetadataui
