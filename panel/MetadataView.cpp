@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <iterator>
-#include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <qelcore/Strings.h>
@@ -251,16 +250,20 @@ void MetadataView::AppendChildPaths(Path const& path, RowP const& parent, bool f
 }
 
 void MetadataView::AppendPathToTree(Path const& path, RowP const& parent, bool forced) {
-  if (!ShouldAppendPathToTree(path, forced)) return;
+  qelmetadata::PathRange const children = qelmetadata::ChildPaths(path);
+  if (!ShouldAppendPathToTree(path, forced, children)) return;
   RowP const row = tree->CreateAndAppendRow(parent, true);
   pathRows.emplace(row, path);
   MetaDataReadAccess access(provider);
-  int const count = qelmetadata::CountArrayItemsForPath(*access, path);
-  if (qelmetadata::IsPathAnArray(path, false) && count >= 1) {
-    AppendArrayToTree(path, row, count);
-  } else {
-    AppendChildPaths(path, row, forced);
+  // Only arrays are counted: the XMP holds no items at any other path.
+  if (qelmetadata::IsPathAnArray(path, false)) {
+    int const count = qelmetadata::CountArrayItemsForPath(*access, path);
+    if (count >= 1) {
+      AppendArrayToTree(path, row, count);
+      return;
+    }
   }
+  ForEachInRange(children, [&](Path const& child) { AppendPathToTree(child, row, forced); });
 }
 
 void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count) {
@@ -276,8 +279,13 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
 // --- The row test -------------------------------------------------------------------------------
 
 bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
+  return ShouldAppendPathToTree(path, forced, qelmetadata::ChildPaths(path));
+}
+
+bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced,
+                                          qelmetadata::PathRange const& children) {
   if (!IsDisplayablePath(path)) return false;
-  bool const leaf = IsLeafPath(path);
+  bool const leaf = IsRangeEmpty(children);
   if (!leaf) {
     auto cached = includedCountByPath.find(path);
     if (cached == includedCountByPath.end()) {

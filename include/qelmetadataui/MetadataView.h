@@ -160,6 +160,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void AppendChildPaths(Path const& path, RowP const& parent, bool forced);
   void AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count);
   bool ShouldAppendPathToTree(Path const& path, bool forced);
+  /// The same for a path whose child paths are known (a rebuild asks for them once per path).
+  bool ShouldAppendPathToTree(Path const& path, bool forced, qelmetadata::PathRange const& children);
   void IncludeAllPathsInCurrentSchemas();
   void AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema);
   bool UserIsSearchingForRows() const;
