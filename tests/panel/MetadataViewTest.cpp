@@ -95,6 +95,41 @@ Lines const kAllRows = {
     "  channels",
 };
 
+// --- Which operations rebuild ------------------------------------------------------------------
+
+TEST_F(MetadataViewTest, ContentOperationsRebuildAsTheirRuleSays) {
+  struct RebuildCase {
+    char const* name;
+    bool rebuilds;
+    std::function<void(MetadataView&)> operation;
+  };
+  RebuildCase const cases[] = {
+      {"SetProvider", true, [this](MetadataView& v) { v.SetProvider(provider); }},
+      {"SetDisplaySchemas", true, [this](MetadataView& v) { v.SetDisplaySchemas(AllThree()); }},
+      {"SetIncludedPaths", true, [this](MetadataView& v) { v.SetIncludedPaths({S("title")}); }},
+      {"SetOpenedSchemaRows", true, [this](MetadataView& v) { v.SetOpenedSchemaRows({sound}); }},
+      {"SetAllowPropertySelection", true, [](MetadataView& v) { v.SetAllowPropertySelection(true); }},
+      {"Refilter", true, [](MetadataView& v) { v.RefilterMetadataFieldsForRapidFindString(); }},
+      {"SetRapidFindString", true, [](MetadataView& v) { v.SetRapidFindString(u"Title"); }},
+      {"SetSelectedPaths", false, [this](MetadataView& v) { v.SetSelectedPaths({S("title")}); }},
+      {"SetForcedOnPaths", false, [this](MetadataView& v) { v.SetForcedOnPaths({S("title")}); }},
+      {"SetDisabledPaths", false, [this](MetadataView& v) { v.SetDisabledPaths({S("title")}); }},
+      {"SetReadOnlyPaths", false, [this](MetadataView& v) { v.SetReadOnlyPaths({S("title")}); }},
+      {"SetEquivalenceMap", false, [](MetadataView& v) { v.SetEquivalenceMap({}); }},
+      {"SetDisplayPropertyValue", false, [](MetadataView& v) { v.SetDisplayPropertyValue(false); }},
+      {"EnsureSchemaIsPresent", false, [this](MetadataView& v) { v.EnsureSchemaIsPresent(misc); }},
+      {"ShowMetadataForFilePath, empty", false,
+       [](MetadataView& v) { v.ShowMetadataForFilePath(qelcore::U16String()); }},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    qeltest::PanelOfSize panel(300, 400, AllThree());
+    MetadataView::RowP const before = panel.view->GetTree()->GetTopLevelRow(0);
+    c.operation(*panel.view);
+    EXPECT_EQ(panel.view->GetTree()->GetTopLevelRow(0) != before, c.rebuilds);
+  }
+}
+
 // --- Which rows exist -----------------------------------------------------------------------------
 
 TEST_F(MetadataViewTest, SeveralSchemasGetHeadersInOrderAndASchemaWithoutIncludedLeavesNone) {
