@@ -82,6 +82,9 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   ~MetadataView() override;
 
   void UI_Draw(qelui::pictor::Pictor* pictor) const override;
+  /// Gives the tree the view's whole rectangle and its column the width left beside the scroll
+  /// bar (at least 1).
+  void UI_SizeChanged(qelui::ui::RectT<float> const& bounds) override;
 
   // Content. Operations marked "rebuilds" remove every row and create the rows anew; the others
   // only store what they are given, read when row views are next built or a value changes.
@@ -179,8 +182,6 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   static RowP FindRowForPath(PathRowMap const& rows, Path const& path);
   /// A debugging hook; it has no effect.
   void DumpRow(RowP row, char const* context) const;
-
-  void UI_SizeChanged(qelui::ui::RectT<float> const& bounds) override;
 
   // Row views.
   void OnRowVisibilityChanged(RowP row);
