@@ -19,7 +19,7 @@
 #include <qelui/pictor/RecordingSupplier.h>
 #include <qelui/testing/RootWindow.h>
 
-#include "support/TestSchemas.h"
+#include "support/SchemaBuilder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <qelui/controls/UI_Checkbox.h>
 
 #include "support/MetadataFixtures.h"
-#include "support/TestSchemas.h"
+#include "support/SchemaBuilder.h"
 
 namespace qelmetadataui {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "support/MetadataFixtures.h"
 #include "support/MetadataViewFixtures.h"
-#include "support/TestSchemas.h"
+#include "support/SchemaBuilder.h"
 
 namespace qelmetadataui {
 namespace {

@@ -1,4 +1,4 @@
-#include "TestSchemas.h"
+#include "SchemaBuilder.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
-// Small schemas built in code for tests that need exact control over a schema's leaves: text
-// properties, structures, arrays of structures and undisplayable properties, registered with the
-// metadata framework (which forgets them when it stops).
+// Schemas built in code for tests that need several schemas with structures, arrays of structures
+// and undisplayable properties (TestSchema.h makes one flat schema of chosen kinds), registered
+// with the metadata framework (which forgets them when it stops).
 //
 //   qeltest::ScopedMetadataFramework framework;
 //   auto const shots = qeltest::SchemaBuilder("shot", "Shots")
