@@ -204,8 +204,12 @@ void MetadataView::PopulateTreeValues() {
   }
   controls.clear();
   ScrollPositionKeeper keeper(tree);
+  // The tree's new rows start open: laid out between the two steps, it would report the rows at
+  // the top of the fully opened tree visible (and their views would be built) before the
+  // reopening closes most of them. One outer scope makes it lay out and report once, at the end.
+  Tree::ScDeferLayoutForOpenAndCloseRow const whole(tree.get());
   {
-    Tree::ScDeferLayoutForOpenAndCloseRow defer(tree.get());
+    Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
     tree->RemoveAllRows();
     schemaRows.clear();
     pathRows.clear();
@@ -217,7 +221,7 @@ void MetadataView::PopulateTreeValues() {
     }
   }
   {
-    Tree::ScDeferLayoutForOpenAndCloseRow defer(tree.get());
+    Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
     // A copy: the tree may report the rows opened here before the walk ends.
     OpenedRowData const remembered = openedRows;
     OpenRows(remembered);

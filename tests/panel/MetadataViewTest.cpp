@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
@@ -380,6 +382,18 @@ TEST_F(MetadataViewTest, TheInnerEndOfNestedSuspensionsAlreadyRebuilds) {
     EXPECT_EQ(Outline(*panel.view).size(), 12u);  // the rows from before: every included leaf
   }
   EXPECT_EQ(Outline(*panel.view), (Lines{"Sound", "  mixer"}));
+}
+
+TEST_F(MetadataViewTest, ARebuildReportsOnlyTheRowsVisibleAfterIt) {
+  qeltest::PanelOfSize panel(300, 100, AllThree());
+  auto* tree = panel.view->GetTree();
+  // Listen in the view's place: the rows the tree reports are the rows whose views get built.
+  std::vector<MetadataView::RowP> reported;
+  tree->SetRowVisibilityChangedCallback(boost::make_shared<boost::function<void(MetadataView::RowP)>>(
+      [&](MetadataView::RowP row) { reported.push_back(row); }));
+  panel.view->SetProvider(provider);
+  ASSERT_FALSE(reported.empty());
+  for (auto const& row : reported) EXPECT_TRUE(tree->IsRowVisible(row));
 }
 
 // --- Scroll position and size ---------------------------------------------------------------------
