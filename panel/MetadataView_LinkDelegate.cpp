@@ -1,0 +1,7 @@
+#include <qelmetadataui/MetadataView_LinkDelegate.h>
+
+namespace qelmetadataui {
+
+MetadataView_LinkDelegate::~MetadataView_LinkDelegate() = default;
+
+}  // namespace qelmetadataui
