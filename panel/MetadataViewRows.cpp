@@ -20,6 +20,7 @@
 #include "binding/Casts.h"
 #include "binding/CoreGlue.h"
 #include "binding/LibraryResources.h"
+#include "binding/MetadataPaths.h"
 #include "panel/LeafPathSelection.h"
 
 namespace qelmetadataui {
@@ -51,10 +52,6 @@ constexpr char const* kLinkedImage = "ZR9_LinkVertical_Sm_N";
 constexpr char const* kEntriesKey = "$$$/qelmetadataui/MetadataView/entries=(@0 entries)";
 
 using EntryP = boost::shared_ptr<EntryDefinition>;
-
-U16String DescriptionOf(qelmetadata::EntryDefinition const* entry) {
-  return entry != nullptr ? entry->description : U16String();
-}
 
 }  // namespace
 
@@ -113,7 +110,7 @@ void MetadataView::CreateViewForRow_Schema(RowP row, SchemaP const& schema) {
     staticText->SetAlignment(kLeftAlignment);
     label = staticText;
   }
-  label->UI_SetToolTip(schema ? schema->description : U16String(), kToolTipWidth);
+  label->UI_SetToolTip(EntryDescription(schema), kToolTipWidth);
   label->UI_Show(true);
   cell->ChildPushBack(label);
   cell->SetChild_Label(label);
@@ -171,7 +168,7 @@ void MetadataView::CreateViewForRow_PathLabel(RowP row, boost::intrusive_ptr<Met
   cell->ChildPushBack(label);
   cell->SetChild_Label(label);
   label->UI_Show(true);
-  label->UI_SetToolTip(DescriptionOf(entry.get()), kToolTipWidth);
+  label->UI_SetToolTip(EntryDescription(entry), kToolTipWidth);
 }
 
 void MetadataView::CreateViewForRow_PathValue(RowP, boost::intrusive_ptr<MetadataViewCell> cell,
