@@ -1,0 +1,146 @@
+// The demo host: starts the library as a video-editing host would, shows the metadata of one file
+// in the library's metadata panel, and renders the panel to PNG pictures with the cairo supplier:
+// every row open, selection mode with some paths chosen, and a search.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <qelcore/FileSupport.h>
+#include <qelmetadata/PathQueries.h>
+#include <qelmetadata/Providers.h>
+#include <qelmetadataui/Library.h>
+#include <qelmetadataui/MetadataView.h>
+#include <qelui/controls/UI_MultiColumnTree.h>
+#include <qelui/pictor/CairoSupplier.h>
+#include <qelui/pictor/Theme.h>
+#include <qelui/testing/RootWindow.h>
+
+#include "DemoOptions.h"
+
+namespace fs = std::filesystem;
+using qelcore::utility::UTF8to16;
+
+namespace {
+
+// Starts the library for the lifetime of the scope.
+class LibraryScope {
+ public:
+  LibraryScope() { qelmetadataui::Initialize(); }
+  ~LibraryScope() { qelmetadataui::Terminate(); }
+  LibraryScope(LibraryScope const&) = delete;
+  LibraryScope& operator=(LibraryScope const&) = delete;
+};
+
+// Opens every row of the panel's tree, as a user clicking each disclosure triangle would; rows
+// that opening reveals are opened in the same walk.
+void OpenEveryRow(qelmetadataui::MetadataView& view) {
+  auto* tree = dynamic_cast<qelui::controls::UI_MultiColumnTree*>(view.ChildGet(0).get());
+  if (tree == nullptr) return;
+  for (bool opened = true; opened;) {
+    opened = false;
+    for (auto const& row : tree->GetOpenedRows()) {
+      if (row->CountChildRows() > 0 && !tree->IsRowOpen(row)) {
+        tree->ToggleRowByUser(row);
+        opened = true;
+        break;
+      }
+    }
+  }
+}
+
+// Paints the window into a new picture on the theme's window background and writes it.
+bool WritePicture(qelui::testing::RootWindow const& window,
+                  qelui::pictor::CairoSupplier const& supplier, int width, int height,
+                  fs::path const& file, char const* what) {
+  auto surface = supplier.CreateCairoSurface(width, height);
+  surface->Clear(qelui::pictor::GetColor(qelui::pictor::kTheme_WindowBackground));
+  window.Paint(surface.get());
+  if (!surface->WritePNG(file.string())) {
+    std::fprintf(stderr, "error: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("wrote %s  (%s)\n", file.string().c_str(), what);
+  return true;
+}
+
+// Some leaves of the provider's first schemas, for the selection picture.
+std::set<qelmetadata::Path> SomeLeaves() {
+  std::set<qelmetadata::Path> chosen;
+  auto const schemas = qelmetadata::CommonSchemaDefinitions();
+  int schemaIndex = 0;
+  for (auto it = schemas.first; it != schemas.second && schemaIndex < 3; ++it, ++schemaIndex) {
+    auto const leaves = qelmetadata::DescendantLeafPaths(*it);
+    int taken = 0;
+    for (auto leaf = leaves.first; leaf != leaves.second && taken < 2 + schemaIndex; ++leaf, ++taken) {
+      chosen.insert(*leaf);
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  demo::Options options;
+  std::string error;
+  if (!demo::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "error: %s\n%s", error.c_str(), demo::Usage(argv[0]).c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", demo::Usage(argv[0]).c_str());
+    return 0;
+  }
+
+  std::error_code ec;
+  if (!fs::is_regular_file(options.file, ec)) {
+    std::fprintf(stderr, "error: %s: no such file\n", options.file.c_str());
+    return 1;
+  }
+  fs::create_directories(options.outputFolder, ec);
+  if (!fs::is_directory(options.outputFolder, ec)) {
+    std::fprintf(stderr, "error: cannot create the output folder %s\n", options.outputFolder.c_str());
+    return 1;
+  }
+
+  LibraryScope library;
+
+  // The host opens the file's metadata the way the panel does, to tell the user when there is none.
+  boost::shared_ptr<qelmetadata::FileProvider> provider(
+      new qelmetadata::FileProvider(UTF8to16(options.file)));
+  if (provider->GetSourcePath().empty() || provider->GetXMP() == nullptr) {
+    std::fprintf(stderr, "error: %s holds no XMP metadata that can be read\n", options.file.c_str());
+    return 1;
+  }
+
+  qelui::pictor::CairoSupplier supplier;
+  float const width = static_cast<float>(options.width);
+  float const height = static_cast<float>(options.height);
+  auto window = qelui::testing::RootWindow::Create(width, height, &supplier);
+  boost::intrusive_ptr<qelmetadataui::MetadataView> panel(new qelmetadataui::MetadataView());
+  window->ChildPushBack(panel);
+  panel->UI_SetLocalRectF(qelcore::geom::RectT<float>(0, 0, width, height));
+  panel->ShowMetadataForFilePath(UTF8to16(options.file));
+  OpenEveryRow(*panel);
+
+  fs::path const out(options.outputFolder);
+  bool ok = WritePicture(*window, supplier, options.width, options.height, out / "panel.png",
+                         "every row open");
+
+  {
+    qelmetadataui::MetadataView::SuspendTreeRebuild suspend(panel.get());
+    panel->SetSelectedPaths(SomeLeaves());
+    panel->SetAllowPropertySelection(true);
+  }
+  OpenEveryRow(*panel);
+  ok = WritePicture(*window, supplier, options.width, options.height,
+                    out / "panel-selection.png", "selection mode, some paths chosen") && ok;
+
+  panel->SetAllowPropertySelection(false);
+  panel->SetRapidFindString(UTF8to16(options.searchText));
+  ok = WritePicture(*window, supplier, options.width, options.height, out / "panel-search.png",
+                    ("searching for \"" + options.searchText + "\"").c_str()) && ok;
+  return ok ? 0 : 1;
+}

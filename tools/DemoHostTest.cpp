@@ -1,0 +1,97 @@
+// Runs the demo host as a user would and looks at what it wrote.
+
+#include <cairo.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult RunDemo(std::string const& arguments) {
+  std::string const command = std::string("'") + QEL_DEMO_PATH + "' " + arguments + " 2>&1";
+  RunResult result;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) result.output += buffer;
+  int const status = ::pclose(pipe.release());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Number of distinct colours in a PNG; 0 when it cannot be read.
+std::size_t DistinctColours(std::string const& png, int& width, int& height) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  std::size_t count = 0;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    int const stride = cairo_image_surface_get_stride(image);
+    unsigned char const* data = cairo_image_surface_get_data(image);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < height; ++y) {
+      auto const* row = reinterpret_cast<std::uint32_t const*>(data + y * stride);
+      colours.insert(row, row + width);
+    }
+    count = colours.size();
+  }
+  cairo_surface_destroy(image);
+  return count;
+}
+
+std::string const kOutput = QEL_DEMO_OUTPUT;
+
+}  // namespace
+
+TEST(DemoHost, RendersEveryViewOfTheSampleToNonBlankPictures) {
+  fs::remove_all(kOutput);
+  RunResult const run = RunDemo("--out '" + kOutput + "' --size 420x640");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::regex const wrote("wrote (\\S+\\.png)");
+  std::size_t pictures = 0;
+  for (std::sregex_iterator it(run.output.begin(), run.output.end(), wrote), end; it != end; ++it) {
+    std::string const png = (*it)[1];
+    int width = 0, height = 0;
+    // Text, frames and controls give many shades; a blank or one-colour picture gives one or two.
+    EXPECT_GT(DistinctColours(png, width, height), 20u) << png;
+    EXPECT_EQ(width, 420) << png;
+    EXPECT_EQ(height, 640) << png;
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 3u) << run.output;
+}
+
+TEST(DemoHost, MissingFileFailsWithAMessage) {
+  RunResult const run = RunDemo("--out '" + kOutput + "' '" + kOutput + "/no-such-file.xmp'");
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.output.find("no-such-file.xmp"), std::string::npos) << run.output;
+}
+
+TEST(DemoHost, FileWithoutXMPFailsWithAMessage) {
+  fs::create_directories(kOutput);
+  std::string const plain = kOutput + "/plain.txt";
+  std::ofstream(plain) << "no metadata in here\n";
+  RunResult const run = RunDemo("--out '" + kOutput + "' '" + plain + "'");
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.output.find("no XMP"), std::string::npos) << run.output;
+}
+
+TEST(DemoHost, MalformedCommandLineFails) {
+  for (char const* arguments : {"--size 10x10", "--size wide", "--bogus", "a.xmp b.xmp", "--out"}) {
+    RunResult const run = RunDemo(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments << ": " << run.output;
+  }
+}
