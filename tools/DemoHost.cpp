@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <korvelxmp/XMPMeta.h>
 #include <qelcore/FileSupport.h>
+#include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
 #include <qelmetadataui/Library.h>
@@ -65,6 +67,14 @@ bool WritePicture(qelui::testing::RootWindow const& window,
   return true;
 }
 
+// True when the provider read an XMP packet with at least one property. A file without a packet
+// gives an empty XMP object, an unreadable or malformed one none at all.
+bool HoldsMetadata(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider) {
+  qelmetadata::MetaDataReadAccess access(provider);
+  auto const* xmp = korvel::xmp::XMPMeta::FromRef(*access);
+  return xmp != nullptr && xmp->CountSchemas() > 0;
+}
+
 // Some leaves of the provider's first schemas, for the selection picture.
 std::set<qelmetadata::Path> SomeLeaves() {
   std::set<qelmetadata::Path> chosen;
@@ -110,7 +120,7 @@ int main(int argc, char** argv) {
   // The host opens the file's metadata the way the panel does, to tell the user when there is none.
   boost::shared_ptr<qelmetadata::FileProvider> provider(
       new qelmetadata::FileProvider(UTF8to16(options.file)));
-  if (provider->GetSourcePath().empty() || provider->GetXMP() == nullptr) {
+  if (!HoldsMetadata(provider)) {
     std::fprintf(stderr, "error: %s holds no XMP metadata that can be read\n", options.file.c_str());
     return 1;
   }
