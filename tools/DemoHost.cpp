@@ -26,6 +26,9 @@ using qelcore::utility::UTF8to16;
 
 namespace {
 
+// Lines the mouse wheel scrolls for the second picture: past the simple schemas at the top.
+constexpr float kScrollLines = 36.0f;
+
 // Starts the library for the lifetime of the scope.
 class LibraryScope {
  public:
@@ -138,6 +141,13 @@ int main(int argc, char** argv) {
   fs::path const out(options.outputFolder);
   bool ok = WritePicture(*window, supplier, options.width, options.height, out / "panel.png",
                          "every row open");
+
+  // Further down: structures and arrays (history events, tracks, the script dialogue).
+  qelcore::geom::PointT<float> const middle(width / 2, height / 2);
+  window->Wheel(middle, kScrollLines);
+  ok = WritePicture(*window, supplier, options.width, options.height, out / "panel-scrolled.png",
+                    "scrolled to the structures and arrays") && ok;
+  window->Wheel(middle, -kScrollLines);
 
   {
     qelmetadataui::MetadataView::SuspendTreeRebuild suspend(panel.get());
