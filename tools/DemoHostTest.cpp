@@ -6,7 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <regex>
+#include <vector>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -52,6 +52,19 @@ std::size_t DistinctColours(std::string const& png, int& width, int& height) {
   return count;
 }
 
+// The files named by the demo's "wrote <file>.png" lines.
+std::vector<std::string> WrittenPictures(std::string const& output) {
+  std::vector<std::string> files;
+  std::string const marker = "wrote ";
+  for (std::size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at)) {
+    at += marker.size();
+    std::size_t const end = output.find_first_of(" \n", at);
+    std::string const file = output.substr(at, end == std::string::npos ? end : end - at);
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) files.push_back(file);
+  }
+  return files;
+}
+
 std::string const kOutput = QEL_DEMO_OUTPUT;
 
 }  // namespace
@@ -60,10 +73,8 @@ TEST(DemoHost, RendersEveryViewOfTheSampleToNonBlankPictures) {
   fs::remove_all(kOutput);
   RunResult const run = RunDemo("--out '" + kOutput + "' --size 420x640");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::regex const wrote("wrote (\\S+\\.png)");
   std::size_t pictures = 0;
-  for (std::sregex_iterator it(run.output.begin(), run.output.end(), wrote), end; it != end; ++it) {
-    std::string const png = (*it)[1];
+  for (std::string const& png : WrittenPictures(run.output)) {
     int width = 0, height = 0;
     // Text, frames and controls give many shades; a blank or one-colour picture gives one or two.
     EXPECT_GT(DistinctColours(png, width, height), 20u) << png;
