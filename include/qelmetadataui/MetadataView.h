@@ -37,7 +37,7 @@ class UI_PictureButton;
 
 namespace qelmetadataui {
 
-class Control;
+struct Control;
 class FocusMover;
 class MetadataViewCell;
 class MetadataView_LinkDelegate;
