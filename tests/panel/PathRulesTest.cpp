@@ -12,7 +12,7 @@ using namespace qelmetadataui;
 
 namespace {
 
-struct PropertySpec {
+struct PropertyRow {
   char const* name;
   boost::optional<PrimitiveType> kind;
   char const* typeId;      // null: none
@@ -20,7 +20,7 @@ struct PropertySpec {
 };
 
 // The properties of the test schema: exactly the kinds and type ids each rule looks at.
-PropertySpec const kProperties[] = {
+PropertyRow const kProperties[] = {
     {"text", qelmetadata::kPrimitiveType_Text, "text", nullptr},
     {"rational", qelmetadata::kPrimitiveType_Text, "rational", nullptr},
     {"date", qelmetadata::kPrimitiveType_Text, "date", nullptr},
@@ -48,10 +48,10 @@ PropertySpec const kProperties[] = {
 
 std::vector<qeltest::TestProperty> RulesProperties() {
   std::vector<qeltest::TestProperty> properties;
-  for (PropertySpec const& spec : kProperties) {
-    properties.emplace_back(spec.name, spec.kind);
-    if (spec.typeId != nullptr) properties.back().typeId = std::string(spec.typeId);
-    if (spec.itemTypeId != nullptr) properties.back().itemTypeId = std::string(spec.itemTypeId);
+  for (PropertyRow const& row : kProperties) {
+    properties.emplace_back(row.name, row.kind);
+    if (row.typeId != nullptr) properties.back().typeId = std::string(row.typeId);
+    if (row.itemTypeId != nullptr) properties.back().itemTypeId = std::string(row.itemTypeId);
   }
   return properties;
 }
