@@ -254,6 +254,9 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::map<Path, std::int64_t> includedCountByPath;
   /// For a schema, how many of its descendant leaves are included.
   std::map<SchemaP, std::int64_t> includedCountBySchema;
+  /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
+  /// that path's own equivalents.
+  bool followingEquivalent = false;
 
   static float SharedLabelWidth;
 };

@@ -1,0 +1,176 @@
+// Check-box selection of paths in the metadata view. In selection mode every row's label is a
+// check box: a leaf row chooses its path, a structure or array row every leaf below it, a schema
+// header row every leaf of the schema. The view's selected set also holds the structure and array
+// paths whose box shows checked or mixed. Paths that the host declares equivalent follow a click.
+//
+// Index: check boxes of rows; the click handlers; toggling rows; setting boxes recursively;
+// refreshing a row's box; equivalent paths.
+
+#include <qelmetadataui/MetadataView.h>
+
+#include <qelmetadataui/MetadataViewCell.h>
+#include <qelui/controls/UI_Checkbox.h>
+#include <qelui/controls/UI_MultiColumnTree.h>
+
+#include "panel/LeafPathSelection.h"
+
+namespace qelmetadataui {
+
+using qelui::controls::UI_Checkbox;
+using qelui::ui::UI_ButtonChangedMessage;
+
+namespace {
+
+// While an equivalent path follows a change, the follow-up must not reach that path's own
+// equivalents: two structures that are each other's equivalents would otherwise hand a toggle
+// back and forth without end whenever their leaves do not agree.
+class ScopedFollowingEquivalent {
+ public:
+  explicit ScopedFollowingEquivalent(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  ~ScopedFollowingEquivalent() { flag_ = previous_; }
+  ScopedFollowingEquivalent(ScopedFollowingEquivalent const&) = delete;
+  ScopedFollowingEquivalent& operator=(ScopedFollowingEquivalent const&) = delete;
+
+ private:
+  bool& flag_;
+  bool previous_;
+};
+
+}  // namespace
+
+// Check boxes of rows -----------------------------------------------------------------------------
+
+boost::intrusive_ptr<UI_Checkbox> MetadataView::CheckboxForRow(RowP const& row) const {
+  MetadataViewCell* const cell = MetadataCellForRow(row);
+  if (cell == nullptr) return boost::intrusive_ptr<UI_Checkbox>();
+  return boost::intrusive_ptr<UI_Checkbox>(
+      dynamic_cast<UI_Checkbox*>(cell->GetChild_Label().get()));
+}
+
+// The click handlers ------------------------------------------------------------------------------
+
+void MetadataView::OnSchemaCheckbox(UI_ButtonChangedMessage* /*message*/, Row* row,
+                                    SchemaP const& schema) {
+  RowP const schemaRow(row);
+  ToggleSchemaRow(schema, schemaRow);
+  // Forced-on paths stay chosen, whichever schema they belong to.
+  selectedPaths.insert(forcedOnPaths.begin(), forcedOnPaths.end());
+  UpdateCheckboxInRow(schemaRow);
+}
+
+void MetadataView::OnPathCheckbox(UI_ButtonChangedMessage* message, Row* row, Path const& path) {
+  RowP const pathRow(row);
+  auto const member = selectedPaths.find(path);
+  if (member != selectedPaths.end()) {
+    selectedPaths.erase(member);
+  } else {
+    selectedPaths.insert(path);
+  }
+  bool const leaf = IsLeafPath(path);
+  if (!leaf) {
+    TogglePathRow(path, pathRow);
+    // The toggle deselects forced-on fields too, while their boxes stay checked: put them back,
+    // as a schema click does, and show the structure's box for what it now holds.
+    selectedPaths.insert(forcedOnPaths.begin(), forcedOnPaths.end());
+    UpdateCheckboxInRow(pathRow);
+  }
+  UpdateAncestorCheckboxes(pathRow);
+  // Only a click by the user reaches the equivalents here; a path that follows an equivalent
+  // comes without a message. A structure or array has already handed its new state to its
+  // equivalents while its boxes were set (SetRecursiveCheckboxState); flipping them once more
+  // would undo that.
+  if (message != nullptr && leaf) {
+    UpdateEquivalentCheckBoxes(row, path, boost::logic::indeterminate);
+  }
+}
+
+// Toggling rows -----------------------------------------------------------------------------------
+
+void MetadataView::ToggleSchemaRow(SchemaP const& schema, RowP const& row) {
+  bool const selected = ToggleSchemaSelection(selectedPaths, schema);
+  SetRecursiveCheckboxState(row, selected);
+}
+
+void MetadataView::TogglePathRow(Path const& path, RowP const& row) {
+  bool const selected = TogglePathSelection(selectedPaths, path);
+  SetRecursiveCheckboxState(row, selected);
+}
+
+// Setting boxes recursively -----------------------------------------------------------------------
+
+void MetadataView::SetRecursiveCheckboxState(RowP row, bool checked) {
+  if (!row) return;
+  Path path;
+  if (FindPathForRow(row, path)) {
+    UpdateEquivalentCheckBoxes(row.get(), path, checked);
+    // A forced-on path keeps its box, and so do the rows below it.
+    if (forcedOnPaths.count(path) != 0) return;
+    // The toggle has already set the leaves; a structure or array is a member while checked.
+    if (!IsLeafPath(path)) {
+      if (checked) {
+        selectedPaths.insert(path);
+      } else {
+        selectedPaths.erase(path);
+      }
+    }
+  }
+  SetCheckboxValue(CheckboxForRow(row), checked);
+  for (std::size_t i = 0; i < row->CountChildRows(); ++i) {
+    SetRecursiveCheckboxState(row->GetChildRow(i), checked);
+  }
+}
+
+// Refreshing a row's box --------------------------------------------------------------------------
+
+void MetadataView::UpdateCheckboxInRow(RowP row) {
+  boost::intrusive_ptr<UI_Checkbox> const checkbox = CheckboxForRow(row);
+  if (!checkbox) return;
+  auto const schema = schemaRows.find(row);
+  if (schema != schemaRows.end()) {
+    UpdateSchemaCheckbox(schema->second, checkbox, selectedPaths);
+    return;
+  }
+  auto const found = pathRows.find(row);
+  if (found == pathRows.end()) return;
+  Path const path = found->second;
+  UpdatePathCheckbox(path, checkbox, forcedOnPaths, selectedPaths);
+  // No state goes to the path's equivalents from here. A structure's box is a function of its own
+  // leaves, and an equivalent structure follows through its leaves: a click on a leaf flips the
+  // leaf's equivalents, and their ancestors are refreshed from their own leaves. Handing this
+  // row's state on would toggle every leaf of an equivalent structure whenever this one turns
+  // mixed, checked or unchecked, overwriting what the user chose there.
+  if (checkbox->IsValueUnknown() || checkbox->IsChecked()) {
+    selectedPaths.insert(path);
+  } else {
+    selectedPaths.erase(path);
+  }
+}
+
+// Equivalent paths --------------------------------------------------------------------------------
+
+void MetadataView::UpdateEquivalentCheckBoxes(Row* /*row*/, Path const& path,
+                                              boost::logic::tribool state) {
+  if (followingEquivalent) return;
+  auto const entry = equivalenceMap.find(path);
+  if (entry == equivalenceMap.end() || !entry->second) return;
+  boost::shared_ptr<PathSet> const equivalents = entry->second;
+  ScopedFollowingEquivalent const following(followingEquivalent);
+  for (Path const& equivalent : *equivalents) {
+    // An equivalent differs from the path both in schema and in property path.
+    if (equivalent.schemaNamespace == path.schemaNamespace ||
+        equivalent.propertyPath == path.propertyPath) {
+      continue;
+    }
+    RowP const equivalentRow = FindRowForPath(pathRows, equivalent);
+    if (!equivalentRow) continue;
+    bool const selected = selectedPaths.count(equivalent) != 0;
+    if (!boost::logic::indeterminate(state) && selected == bool(state)) continue;
+    if (boost::intrusive_ptr<UI_Checkbox> const checkbox = CheckboxForRow(equivalentRow)) {
+      checkbox->SetValue(checkbox->IsChecked() ? qelui::controls::kCheckboxValue_Unchecked
+                                               : qelui::controls::kCheckboxValue_Checked);
+    }
+    OnPathCheckbox(nullptr, equivalentRow.get(), equivalent);
+  }
+}
+
+}  // namespace qelmetadataui
