@@ -1,0 +1,3 @@
+#include <qelmetadataui/PatentMarker.h>
+
+char const* const Korvel_patent_B875 = "KorvelPatentID=\"B875\"";
