@@ -150,6 +150,23 @@ TEST_F(ValueBindingsTest, ATypedTextIsStoredBeforeTheCallersNotifierRuns) {
   EXPECT_EQ(notifications.Count(), 1);
 }
 
+TEST_F(ValueBindingsTest, ACallersNotifierMayDropItsOwnControl) {
+  // Dropping the Control disconnects it, which empties this very notifier while it runs.
+  boost::shared_ptr<Control> control;
+  std::string const marker(64, 'x');  // state the running notifier still reads after the drop
+  std::string seen;
+  control = Make(ValueOf("title"), false, Notifier([&control, &seen, marker] {
+                   control.reset();
+                   seen = marker;
+                 }));
+  auto* const field = As<UI_TextEdit>(control);
+  ASSERT_TRUE(field);
+  TypeAndCommit(field, u"Dropped while notifying");
+  EXPECT_FALSE(control);
+  EXPECT_EQ(seen, marker);
+  EXPECT_EQ(qeltest::TextAt(provider_, PathOf("title")), "Dropped while notifying");
+}
+
 TEST_F(ValueBindingsTest, StoringTheValueAlreadyThereRecordsNoChange) {
   qeltest::SetTextAt(provider_, PathOf("fieldOrder"), "U");
   qeltest::NotificationCounter notifications(provider_);

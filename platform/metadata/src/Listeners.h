@@ -28,7 +28,11 @@ template <class F, class Call>
 void CallListeners(std::vector<boost::shared_ptr<F>> const& list, Call call) {
   std::vector<boost::shared_ptr<F>> const snapshot(list);
   for (auto const& function : snapshot) {
-    if (function && !function->empty()) call(*function);
+    if (!function || function->empty()) continue;
+    // Run a copy: a listener may empty its own function in place (a view changing provider, a
+    // dropped control), which must not destroy the code that is running.
+    F running = *function;
+    call(running);
   }
 }
 

@@ -75,10 +75,14 @@ class NotifierListT {
   void Add(Function const& f) { functions_.push_back(f); }
   std::size_t Size() const { return functions_.size(); }
   void Notify(Message* message) const {
-    // A copy, so that a function may register more functions or drop the control.
+    // A copy of the list, so that a function may register more functions or drop the control;
+    // and each function runs as a copy, so that one that empties itself in place (a dropped
+    // control disconnecting its bindings) does not destroy the code that is running.
     std::vector<Function> const functions = functions_;
     for (Function const& f : functions) {
-      if (f && !f->empty()) (*f)(message);
+      if (!f || f->empty()) continue;
+      boost::function<void(Message*)> const call = *f;
+      call(message);
     }
   }
 
