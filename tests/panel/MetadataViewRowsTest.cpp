@@ -190,6 +190,7 @@ TEST_F(MetadataViewRowsTest, LabelsShowArrayIndexesAndItemCounts) {
                                  "<shot:angles><rdf:Seq>" + item + "</rdf:Seq></shot:angles>");
   RowsViewP const view = AddPanel({shots}, RectT<float>(0, 0, 400, 500), provider);
   ClickDisclosure(view, PathOf("takes"));
+  ClickDisclosure(view, PathOf("takes[3]"));
   struct Case {
     char const* path;
     char16_t const* label;
@@ -197,6 +198,7 @@ TEST_F(MetadataViewRowsTest, LabelsShowArrayIndexesAndItemCounts) {
       {"title", u"Title"},
       {"takes", u"Takes (3 entries)"},
       {"takes[3]", u"Takes [3]"},
+      {"takes[3]/shot:note", u"Note"},  // holds "[" but does not end in "]"
       {"angles", u"Angles (1 entries)"},
       {"cuts", u"Cuts"},  // an array without items gets no count
   };
