@@ -61,19 +61,28 @@ using RowsViewP = boost::intrusive_ptr<RowsView>;
 /// The host's delegate: a set of linkable and of linked paths; remembers what it was asked.
 class TestLinkDelegate : public MetadataView_LinkDelegate {
  public:
-  bool IsPathLinkable(Path const& path) override { return linkable.count(path) != 0; }
+  bool IsPathLinkable(Path const& path) override {
+    calls.push_back("linkable " + path.propertyPath);
+    return linkable.count(path) != 0;
+  }
   bool IsPathLinked(Path const& path) override {
     ++linkedQuestions;
+    calls.push_back("linked " + path.propertyPath);
     return linked.count(path) != 0;
   }
   void SetPathLinked(Path const& path, bool on) override { changes.emplace_back(path.propertyPath, on); }
-  bool AreLinksEnabled() override { return enabled; }
+  bool AreLinksEnabled() override {
+    calls.push_back("enabled");
+    return enabled;
+  }
 
   std::set<Path> linkable;
   std::set<Path> linked;
   bool enabled = true;
   int linkedQuestions = 0;
   std::vector<std::pair<std::string, bool>> changes;
+  /// Every question asked, in order.
+  std::vector<std::string> calls;
 };
 
 std::u16string LabelText(MetadataViewCell const* cell) {
@@ -355,6 +364,23 @@ TEST_F(MetadataViewLinkTest, DisabledLinksShowOffWithoutAskingTheLinkState) {
   EXPECT_TRUE(button->UI_IsDisabled());
   EXPECT_EQ(button->GetValue(), 0);
   EXPECT_EQ(delegate->linkedQuestions, 0);
+}
+
+TEST_F(MetadataViewLinkTest, DelegateIsAskedLinkableThenEnabledThenLinkedForEachValueRow) {
+  using Calls = std::vector<std::string>;
+  RowsViewP const view = AddPanel({shots}, RectT<float>(0, 0, 400, 300), nullptr);
+  view->SetIncludedPaths({PathOf("title"), PathOf("note")});
+  view->SetLinkDelegate(delegate);
+  delegate->calls.clear();
+  view->SetProvider(Provider("<shot:title>t</shot:title><shot:note>n</shot:note>"));
+  // The link state is asked also for a row that gets no button, while links are enabled.
+  EXPECT_EQ(delegate->calls,
+            (Calls{"linkable title", "enabled", "linked title", "linkable note", "enabled", "linked note"}));
+
+  // A refresh asks only for the rows that have a button: enabled anew, then the state.
+  delegate->calls.clear();
+  view->UpdateAllLinkButtons();
+  EXPECT_EQ(delegate->calls, (Calls{"enabled", "linked title"}));
 }
 
 TEST_F(MetadataViewLinkTest, UpdateAllLinkButtonsFollowsTheDelegateWithoutAddingButtons) {
