@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include "ControlDrawing.h"
 
 namespace qelui {
@@ -25,6 +26,15 @@ class TreeContentView : public ui::UI_SubView {
   bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
   /// Keeps the cell views in display order, so that Tab moves through them in that order.
   void Order(std::vector<ui::UI_Node*> const& order) { ReorderChildren(order); }
+  /// Takes the given cell views out in one pass (a row at a time would be quadratic).
+  void RemoveCells(std::unordered_set<ui::UI_Node const*> const& cells) {
+    if (cells.empty()) return;
+    RemoveChildrenIf([&cells](ui::UI_Node const* child) { return cells.count(child) != 0; });
+  }
+  /// Takes out every cell view not in kept.
+  void KeepOnlyCells(std::unordered_set<ui::UI_Node const*> const& kept) {
+    RemoveChildrenIf([&kept](ui::UI_Node const* child) { return kept.count(child) == 0; });
+  }
   UI_MultiColumnTree* tree_;
 };
 
@@ -51,7 +61,9 @@ UI_MultiColumnTree::UI_MultiColumnTree(unsigned long columns, float rowHeight)
 
 UI_MultiColumnTree::~UI_MultiColumnTree() {
   scrollView_->SetScrollChangedHook(boost::function<void()>());
-  for (RowP const& row : topRows_) DetachRow(row);
+  std::unordered_set<ui::UI_Node const*> cells;
+  for (RowP const& row : topRows_) DetachRow(row, cells);
+  content_->RemoveCells(cells);
 }
 
 void UI_MultiColumnTree::SetDrawGridLines(bool horizontal, bool vertical) {
@@ -86,10 +98,11 @@ bool UI_MultiColumnTree::IsShownByAncestors(UI_MultiColumnTreeRow const* row) co
 }
 
 UI_MultiColumnTree::RowList::iterator UI_MultiColumnTree::DisplayedEnd(RowP const& row) {
-  RowList::iterator it = row->position_;
-  ++it;
-  while (it != displayed_.end() && (*it)->level_ > row->level_) ++it;
-  return it;
+  // An open displayed row has all its children displayed right after it, each followed by its own
+  // displayed descendants: the end is the one of the last child's.
+  UI_MultiColumnTreeRow const* last = row.get();
+  while (last->open_ && !last->children_.empty()) last = last->children_.back().get();
+  return std::next(last->position_);
 }
 
 void UI_MultiColumnTree::InsertDisplayed(RowList::iterator before, RowP const& row) {
@@ -118,8 +131,10 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
     for (unsigned long c = 0; c < columns_; ++c) row->cells_.push_back(new ui::UI_SubView());
   }
   if (parent) {
+    bool const displayed = parent->displayed_ && parent->open_;
+    RowList::iterator const before = displayed ? DisplayedEnd(parent) : displayed_.end();
     parent->children_.push_back(row);
-    if (parent->displayed_ && parent->open_) InsertDisplayed(DisplayedEnd(parent), row);
+    if (displayed) InsertDisplayed(before, row);
   } else {
     topRows_.push_back(row);
     InsertDisplayed(displayed_.end(), row);
@@ -128,10 +143,10 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
   return row;
 }
 
-void UI_MultiColumnTree::DetachRow(RowP const& row) {
-  for (RowP const& child : row->children_) DetachRow(child);
+void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>& cells) {
+  for (RowP const& child : row->children_) DetachRow(child, cells);
   for (auto const& cell : row->cells_) {
-    if (cell->UI_GetParentNode() != nullptr) content_->ChildRemove(cell.get());
+    if (cell->UI_GetParentNode() == content_.get()) cells.insert(cell.get());
   }
   row->tree_ = nullptr;
   row->displayed_ = false;
@@ -146,7 +161,9 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
   }
   std::vector<RowP>& siblings = row->parent_ != nullptr ? row->parent_->children_ : topRows_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
-  DetachRow(row);
+  std::unordered_set<ui::UI_Node const*> cells;
+  DetachRow(row, cells);
+  content_->RemoveCells(cells);
   row->parent_ = nullptr;
   // A removed row is not reported; it only leaves the visible set.
   visible_.erase(std::remove_if(visible_.begin(), visible_.end(), [](RowP const& r) { return r->tree_ == nullptr; }),
@@ -157,7 +174,9 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
 void UI_MultiColumnTree::RemoveAllRows() {
   std::vector<RowP> rows;
   rows.swap(topRows_);
-  for (RowP const& row : rows) DetachRow(row);
+  std::unordered_set<ui::UI_Node const*> cells;
+  for (RowP const& row : rows) DetachRow(row, cells);
+  content_->RemoveCells(cells);
   displayed_.clear();
   visible_.clear();
   RequestLayout();
@@ -240,7 +259,7 @@ void UI_MultiColumnTree::Layout() {
   float total = 0;
   for (float w : columnWidths_) total += w;
   float y = 0;
-  std::set<ui::UI_SubView*> placed;
+  std::unordered_set<ui::UI_Node const*> placed;
   std::vector<ui::UI_Node*> order;
   for (RowP const& row : displayed_) {
     row->top_ = y;
@@ -258,10 +277,7 @@ void UI_MultiColumnTree::Layout() {
     y += rowHeight_;
   }
   // Cell views of rows no longer displayed leave the content.
-  for (std::size_t i = content_->ChildCount(); i-- > 0;) {
-    auto* cell = static_cast<ui::UI_SubView*>(content_->UI_GetChild(i));
-    if (placed.count(cell) == 0) content_->ChildRemove(cell);
-  }
+  content_->KeepOnlyCells(placed);
   content_->Order(order);
   content_->UI_SetLocalRectF(RectT<float>(0, 0, std::max(total, viewport.width), std::max(y, viewport.height)));
   scrollView_->SetContentSize(PointT<float>(total, y));

@@ -1,6 +1,7 @@
 #include <qelui/ui/UI_Node.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <qelui/ui/UI_NodeManager.h>
 
 namespace qelui {
@@ -245,19 +246,36 @@ void UI_Node::RemoveAllChildren() {
   // removed goes here, after this node's state is consistent again.
 }
 
+void UI_Node::RemoveChildrenIf(boost::function<bool(UI_Node const*)> const& remove) {
+  std::vector<boost::intrusive_ptr<UI_Node>> kept;
+  std::vector<boost::intrusive_ptr<UI_Node>> removed;
+  kept.reserve(children_.size());
+  for (auto& child : children_) (remove(child.get()) ? removed : kept).push_back(std::move(child));
+  children_.swap(kept);
+  if (removed.empty()) return;
+  for (auto const& child : removed) {
+    child->parent_ = nullptr;
+    UI_NodeManager::Get()->ForgetNode(child.get(), false);
+  }
+  UI_Invalidate();
+  // removed goes here, after this node's state is consistent again.
+}
+
 void UI_Node::ReorderChildren(std::vector<UI_Node*> const& order) {
+  // Each child's place, so that the reordering stays linear in the number of children.
+  std::unordered_map<UI_Node const*, std::size_t> place;
+  place.reserve(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) place.emplace(children_[i].get(), i);
   std::vector<boost::intrusive_ptr<UI_Node>> reordered;
   reordered.reserve(children_.size());
   for (UI_Node* n : order) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [n](boost::intrusive_ptr<UI_Node> const& c) { return c.get() == n; });
-    if (it != children_.end() && *it) {
-      reordered.push_back(*it);
-      it->reset();
-    }
+    auto const found = place.find(n);
+    if (found == place.end()) continue;
+    boost::intrusive_ptr<UI_Node>& child = children_[found->second];
+    if (child) reordered.push_back(std::move(child));
   }
   for (auto& c : children_) {
-    if (c) reordered.push_back(c);
+    if (c) reordered.push_back(std::move(c));
   }
   children_.swap(reordered);
 }

@@ -13,6 +13,7 @@
 // reports the openings and closings the user makes with the disclosure triangle.
 
 #include <list>
+#include <unordered_set>
 #include <vector>
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
@@ -141,7 +142,8 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   RowList::iterator DisplayedEnd(RowP const& row);
   void InsertDisplayed(RowList::iterator before, RowP const& row);
   void EraseDisplayedDescendants(RowP const& row);
-  void DetachRow(RowP const& row);
+  /// Marks row and its descendants removed and collects their cell views that the content holds.
+  void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>& cells);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
 
   unsigned long columns_;

@@ -8,6 +8,7 @@
 // bounds there, (0, 0, width, height). Children are drawn clipped to their frames.
 
 #include <vector>
+#include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 #include <qelcore/Flags.h>
 #include <qelcore/Geometry.h>
@@ -142,6 +143,8 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   void InsertChild(std::size_t index, boost::intrusive_ptr<UI_Node> const& child);
   boost::intrusive_ptr<UI_Node> RemoveChildAt(std::size_t index);
   void RemoveAllChildren();
+  /// Takes out, in one pass, every child for which remove is true; the others keep their order.
+  void RemoveChildrenIf(boost::function<bool(UI_Node const*)> const& remove);
   /// Puts the given children first, in the given order, without taking any out of the tree
   /// (the others keep their order after them); nodes that are not children are ignored.
   void ReorderChildren(std::vector<UI_Node*> const& order);
