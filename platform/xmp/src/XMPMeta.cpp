@@ -100,14 +100,20 @@ Node* FindNode(XMPMeta::Impl const& impl, std::string const* schemaNS,
 
 void RemoveChild(Node& parent, Node const* child) {
   bool const isQualifier = (child->options & kProp_IsQualifier) != 0;
-  auto& list = isQualifier ? parent.qualifiers : parent.children;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == child) {
-      list.erase(it);  // destroys child
-      break;
+  auto const erase = [child](auto& list) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == child) {
+        list.erase(it);  // destroys child
+        break;
+      }
     }
+  };
+  if (isQualifier) {
+    erase(parent.qualifiers);
+    parent.UpdateQualifierBits();
+  } else {
+    erase(parent.children);
   }
-  if (isQualifier) parent.UpdateQualifierBits();
 }
 
 /// Removes an emptied schema node.
@@ -160,7 +166,10 @@ class NodeCreator {
           if ((step.ns == XmlNS() && step.name != "lang") || (step.ns == RdfNS() && step.name != "type"))
             ThrowXMPError(kErr_BadXPath, "The only RDF and XML qualifiers are rdf:type and xml:lang");
           Node* qual = cur->FindQualifier(step.ns, step.name);
-          if (!qual) qual = Note(cur->AddQualifier(step.ns, step.name, std::string()));
+          if (!qual) {
+            impl_.NoteQualifierNamespace(step.ns);
+            qual = Note(cur->AddQualifier(step.ns, step.name, std::string()));
+          }
           cur = qual;
           break;
         }
@@ -285,12 +294,14 @@ XMPMetaPtr XMPMeta::Clone() const {
   copy->impl_->objectName = impl_->objectName;
   for (auto const& schema : impl_->root.children)
     copy->impl_->root.children.push_back(schema->Clone(&copy->impl_->root));
+  copy->impl_->qualifierNamespaces = impl_->qualifierNamespaces;
   return copy;
 }
 
 void XMPMeta::Erase() {
   impl_->root.children.clear();
   impl_->objectName.clear();
+  impl_->qualifierNamespaces.clear();
 }
 
 std::string const& XMPMeta::GetObjectName() const { return impl_->objectName; }
@@ -543,6 +554,15 @@ void XMPMeta::SetQualifier(std::string_view schemaNS, std::string_view propPath,
   SetProperty(schemaNS, path, value, options);
 }
 
+bool XMPMeta::MayHoldQualifiersIn(std::string_view qualNS) const {
+  std::string const* const known = FindInternedNamespace(qualNS);
+  if (!known) return false;
+  for (std::string const* held : impl_->qualifierNamespaces) {
+    if (held == known) return true;
+  }
+  return false;
+}
+
 bool XMPMeta::DoesQualifierExist(std::string_view schemaNS, std::string_view propPath,
                                  std::string_view qualNS, std::string_view qualName) const {
   return GetQualifier(schemaNS, propPath, qualNS, qualName, nullptr, nullptr);
@@ -611,6 +631,7 @@ void XMPMeta::SetLocalizedText(std::string_view schemaNS, std::string_view altTe
 
   auto addItem = [&](std::string const& itemLang, bool first) {
     auto item = std::make_unique<Node>(array, EmptyNS(), kArrayItemName);
+    impl_->NoteQualifierNamespace(XmlNS());
     item->AddQualifier(XmlNS(), "lang", itemLang);
     Node* added = item.get();
     array->children.insert(first ? array->children.begin() : array->children.end(), std::move(item));

@@ -47,11 +47,72 @@ std::string const* XmlNS() {
   return uri;
 }
 
-Node* Node::FindChild(std::string const* childNS, std::string_view childName) const {
-  for (auto const& child : children) {
-    if (child->ns == childNS && child->name == childName) return child.get();
+namespace {
+// Lists shorter than this are searched in order; an index would cost more than it saves.
+constexpr std::size_t kChildIndexThreshold = 16;
+}  // namespace
+
+std::size_t ChildList::KeyHash::operator()(Key const& key) const {
+  return std::hash<std::string_view>()(key.name) ^ (std::hash<void const*>()(key.ns) << 1);
+}
+
+void ChildList::AddToIndex(Node* child) const {
+  index_->emplace(Key{child->ns, child->name}, child);  // the first of equal names stays
+}
+
+void ChildList::push_back(NodePtr child) {
+  list_.push_back(std::move(child));
+  if (index_) AddToIndex(list_.back().get());
+}
+
+void ChildList::insert(const_iterator before, NodePtr child) {
+  index_.reset();
+  list_.insert(before, std::move(child));
+}
+
+NodePtr ChildList::Remove(const_iterator at) {
+  index_.reset();
+  auto const it = list_.begin() + (at - list_.cbegin());
+  NodePtr child = std::move(*it);
+  list_.erase(it);
+  return child;
+}
+
+void ChildList::clear() {
+  index_.reset();
+  list_.clear();
+}
+
+NodeList ChildList::Release() {
+  index_.reset();
+  NodeList out = std::move(list_);
+  list_.clear();
+  return out;
+}
+
+void ChildList::Assign(NodeList list) {
+  index_.reset();
+  list_ = std::move(list);
+}
+
+Node* ChildList::Find(std::string const* ns, std::string_view name) const {
+  if (list_.size() < kChildIndexThreshold) {
+    for (auto const& child : list_) {
+      if (child->ns == ns && child->name == name) return child.get();
+    }
+    return nullptr;
   }
-  return nullptr;
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    index_->reserve(list_.size());
+    for (auto const& child : list_) AddToIndex(child.get());
+  }
+  auto const found = index_->find(Key{ns, name});
+  return found == index_->end() ? nullptr : found->second;
+}
+
+Node* Node::FindChild(std::string const* childNS, std::string_view childName) const {
+  return children.Find(childNS, childName);
 }
 
 Node* Node::FindQualifier(std::string const* qualNS, std::string_view qualName) const {
@@ -114,6 +175,26 @@ NodePtr Node::Clone(Node* newParent) const {
 }
 
 XMPMeta::Impl::Impl() : root(nullptr, EmptyNS(), std::string()) {}
+
+void XMPMeta::Impl::NoteQualifierNamespace(std::string const* qualNS) {
+  for (std::string const* known : qualifierNamespaces) {
+    if (known == qualNS) return;
+  }
+  qualifierNamespaces.push_back(qualNS);
+}
+
+void XMPMeta::Impl::NoteAllQualifierNamespaces() {
+  std::vector<Node const*> pending{&root};
+  while (!pending.empty()) {
+    Node const* node = pending.back();
+    pending.pop_back();
+    for (auto const& qual : node->qualifiers) {
+      NoteQualifierNamespace(qual->ns);
+      pending.push_back(qual.get());
+    }
+    for (auto const& child : node->children) pending.push_back(child.get());
+  }
+}
 
 Node* XMPMeta::Impl::FindSchema(std::string const* schemaNS) const {
   for (auto const& schema : root.children) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <korvelxmp/XMPMeta.h>
 #include <korvelxmp/XMPOptions.h>
@@ -28,16 +29,65 @@ using NodeList = std::vector<NodePtr>;
 
 inline constexpr char kArrayItemName[] = "[]";
 
+/// A node's children in their order. Lookups by name in a long list go through an index built on
+/// the first lookup; appending keeps it, every other change drops it. Elements are reached only
+/// read-only (a child's own fields stay writable through its pointer), so nothing can take a child
+/// out behind the index's back; a node's name and namespace never change.
+class ChildList {
+ public:
+  using const_iterator = NodeList::const_iterator;
+
+  const_iterator begin() const { return list_.begin(); }
+  const_iterator end() const { return list_.end(); }
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  NodePtr const& operator[](std::size_t index) const { return list_[index]; }
+  NodePtr const& front() const { return list_.front(); }
+  NodePtr const& back() const { return list_.back(); }
+
+  void reserve(std::size_t count) { list_.reserve(count); }
+  void push_back(NodePtr child);
+  void insert(const_iterator before, NodePtr child);
+  /// Takes the child out and hands it over.
+  NodePtr Remove(const_iterator at);
+  /// Destroys the child.
+  void erase(const_iterator at) { Remove(at); }
+  void clear();
+  /// Takes every child out, leaving the list empty.
+  NodeList Release();
+  /// Replaces the children by list.
+  void Assign(NodeList list);
+
+  /// The first child with that namespace and name, or null.
+  Node* Find(std::string const* ns, std::string_view name) const;
+
+ private:
+  struct Key {
+    std::string const* ns;
+    std::string_view name;  // the child's own name
+    bool operator==(Key const& other) const { return ns == other.ns && name == other.name; }
+  };
+  struct KeyHash {
+    std::size_t operator()(Key const& key) const;
+  };
+  using Index = std::unordered_map<Key, Node*, KeyHash>;
+
+  void AddToIndex(Node* child) const;
+
+  NodeList list_;
+  mutable std::unique_ptr<Index> index_;
+};
+
 struct Node {
   Node(Node* parentNode, std::string const* nodeNS, std::string nodeName, OptionBits nodeOptions = 0)
       : ns(nodeNS), name(std::move(nodeName)), options(nodeOptions), parent(parentNode) {}
 
-  std::string const* ns;  // interned; the empty text for array items and the root
-  std::string name;       // local name; the URI for a schema node; "[]" for an array item
+  std::string const* const ns;  // interned; the empty text for array items and the root
+  std::string const name;       // local name; the URI for a schema node; "[]" for an array item
   std::string value;
   OptionBits options;
   Node* parent;
-  NodeList children;
+  ChildList children;
   NodeList qualifiers;
 
   bool IsArray() const { return (options & kProp_ValueIsArray) != 0; }
@@ -67,6 +117,13 @@ struct XMPMeta::Impl {
   Impl();
   std::string objectName;
   Node root;
+  /// The namespaces of every qualifier the tree has held since it was last parsed or erased
+  /// (deleting a qualifier leaves its namespace here): a namespace missing here marks no node.
+  std::vector<std::string const*> qualifierNamespaces;
+
+  void NoteQualifierNamespace(std::string const* qualNS);
+  /// Notes the namespaces of every qualifier in the tree (after it was built outside the object).
+  void NoteAllQualifierNamespaces();
 
   Node* FindSchema(std::string const* schemaNS) const;
   Node* FindOrAddSchema(std::string const* schemaNS);

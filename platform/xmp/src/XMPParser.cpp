@@ -453,8 +453,7 @@ class RDFParser {
       // rdf:type says what kind of resource the structure is: a qualifier, not a field.
       for (auto it = node.children.begin(); it != node.children.end(); ++it) {
         if ((*it)->ns != rdfNS_) continue;
-        NodePtr type = std::move(*it);
-        node.children.erase(it);
+        NodePtr type = node.children.Remove(it);
         type->options |= kProp_IsQualifier;
         node.qualifiers.push_back(std::move(type));
         node.UpdateQualifierBits();
@@ -462,8 +461,7 @@ class RDFParser {
       }
       return;
     }
-    NodeList fields = std::move(node.children);
-    node.children.clear();
+    NodeList fields = node.children.Release();
     NodePtr value;
     for (auto& field : fields) {
       if (field.get() == valueNode) value = std::move(field);
@@ -473,7 +471,7 @@ class RDFParser {
     node.options &= ~(kProp_ValueIsURI | kProp_CompositeMask | kProp_ArrayFormMask);
     node.options |= value->options & (kProp_ValueIsURI | kProp_CompositeMask | kProp_ArrayFormMask);
     node.value = std::move(value->value);
-    node.children = std::move(value->children);
+    node.children.Assign(value->children.Release());
     for (auto& child : node.children) child->parent = &node;
 
     NameSet seen;
@@ -501,8 +499,7 @@ class RDFParser {
     array.options |= kProp_ArrayIsAltText;
     for (std::size_t i = 1; i < array.children.size(); ++i) {
       if (*array.children[i]->Lang() == "x-default") {
-        NodePtr item = std::move(array.children[i]);
-        array.children.erase(array.children.begin() + static_cast<std::ptrdiff_t>(i));
+        NodePtr item = array.children.Remove(array.children.begin() + static_cast<std::ptrdiff_t>(i));
         array.children.insert(array.children.begin(), std::move(item));
         break;
       }
@@ -530,7 +527,9 @@ class RDFParser {
 }  // namespace
 
 void XMPMeta::ParseFromBuffer(std::string_view packet, OptionBits options) {
-  impl_ = RDFParser().Parse(packet, options);
+  std::unique_ptr<Impl> parsed = RDFParser().Parse(packet, options);
+  parsed->NoteAllQualifierNamespaces();
+  impl_ = std::move(parsed);
 }
 
 }  // namespace xmp

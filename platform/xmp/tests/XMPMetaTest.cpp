@@ -134,6 +134,69 @@ TEST_F(XMPMetaTest, QualifiersAreKeptApartFromFieldsAndFlagged) {
             kErr_BadXPath);
 }
 
+TEST_F(XMPMetaTest, MayHoldQualifiersInTellsWhetherANamespaceCanMarkANode) {
+  meta->SetProperty(kDublinCore, "source", "tape");
+  meta->SetLocalizedText(kDublinCore, "title", "", "x-default", "Reel");
+  EXPECT_FALSE(meta->MayHoldQualifiersIn(kXMPBasic));
+  EXPECT_FALSE(meta->MayHoldQualifiersIn("http://ns.korvel.example/never/used/"));
+  EXPECT_TRUE(meta->MayHoldQualifiersIn(ns::kXML));
+  meta->SetQualifier(kDublinCore, "source", kXMPBasic, "note", "first reel");
+  EXPECT_TRUE(meta->MayHoldQualifiersIn(kXMPBasic));
+  EXPECT_TRUE(meta->Clone()->MayHoldQualifiersIn(kXMPBasic));
+  meta->Erase();
+  EXPECT_FALSE(meta->MayHoldQualifiersIn(kXMPBasic));
+
+  // Parsed qualifiers count in every form a packet can carry them.
+  std::string const head =
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+      "xmlns:xmp=\"http://ns.korvel.example/xap/1.0/\">";
+  std::string const tail = "</rdf:Description></rdf:RDF>";
+  char const* const forms[] = {
+      "<dc:source rdf:value=\"tape\" xmp:note=\"first reel\"/>",
+      "<dc:source rdf:parseType=\"Resource\"><rdf:value>tape</rdf:value>"
+      "<xmp:note>first reel</xmp:note></dc:source>",
+  };
+  for (char const* form : forms) {
+    XMPMetaPtr const parsed = XMPMeta::Parse(head + form + tail);
+    ASSERT_TRUE(parsed->DoesQualifierExist(kDublinCore, "source", kXMPBasic, "note")) << form;
+    EXPECT_TRUE(parsed->MayHoldQualifiersIn(kXMPBasic)) << form;
+  }
+  EXPECT_FALSE(XMPMeta::Parse(head + tail)->MayHoldQualifiersIn(kXMPBasic));
+}
+
+// Wide structures and schemas find their children through an index; it must follow every change.
+TEST_F(XMPMetaTest, LookupsInWideNodesFollowDeletesAndAdditions) {
+  auto name = [](int i) { return "f" + std::to_string(i); };
+  int const count = 40;
+  meta->SetProperty(kXMPBasic, "wide", nullptr, kProp_ValueIsStruct);
+  for (int i = 0; i < count; ++i) {
+    meta->SetStructField(kXMPBasic, "wide", kXMPBasic, name(i), name(i).c_str());
+    meta->SetProperty(kDublinCore, name(i), name(i));
+  }
+  for (int i = 0; i < count; i += 3) {
+    EXPECT_EQ(Get(kXMPBasic, "wide/xmp:" + name(i)), name(i));  // builds the indexes
+    meta->DeleteStructField(kXMPBasic, "wide", kXMPBasic, name(i));
+    meta->DeleteProperty(kDublinCore, name(i));
+  }
+  meta->SetStructField(kXMPBasic, "wide", kXMPBasic, name(3), "again");
+  meta->SetProperty(kDublinCore, name(3), "again");
+  for (int i = 0; i < count; ++i) {
+    bool const present = i % 3 != 0 || i == 3;
+    std::string const expected = i == 3 ? "again" : name(i);
+    EXPECT_EQ(meta->DoesStructFieldExist(kXMPBasic, "wide", kXMPBasic, name(i)), present) << i;
+    EXPECT_EQ(meta->DoesPropertyExist(kDublinCore, name(i)), present) << i;
+    if (present) {
+      EXPECT_EQ(Get(kXMPBasic, "wide/xmp:" + name(i)), expected);
+      EXPECT_EQ(Get(kDublinCore, name(i)), expected);
+    }
+  }
+  XMPMetaPtr const copy = meta->Clone();
+  std::string value;
+  EXPECT_TRUE(copy->GetProperty(kXMPBasic, "wide/xmp:" + name(count - 2), &value, nullptr));
+  EXPECT_FALSE(copy->DoesPropertyExist(kXMPBasic, "wide/xmp:" + name(0)));
+}
+
 TEST_F(XMPMetaTest, TypedValuesReadBackExactly) {
   meta->SetProperty_Bool(kXMPBasic, "B", true);
   meta->SetProperty_Int64(kXMPBasic, "I", -9007199254740993LL);

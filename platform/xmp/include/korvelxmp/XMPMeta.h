@@ -165,6 +165,10 @@ class XMPMeta : public __XMPMeta__ {
                     std::string_view qualName, char const* value, OptionBits options = 0);
   bool DoesQualifierExist(std::string_view schemaNS, std::string_view propPath,
                           std::string_view qualNS, std::string_view qualName) const;
+  /// False when no node of the object carries a qualifier in qualNS, so that a caller looking for
+  /// such qualifiers along many paths can skip them all. True when one may: after such a
+  /// qualifier is deleted, this stays true until the object is erased or parsed anew.
+  bool MayHoldQualifiersIn(std::string_view qualNS) const;
   void DeleteQualifier(std::string_view schemaNS, std::string_view propPath,
                        std::string_view qualNS, std::string_view qualName);
 
