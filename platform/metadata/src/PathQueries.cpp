@@ -3,6 +3,7 @@
 #include <qelmetadata/PathQueries.h>
 
 #include <cctype>
+#include <string_view>
 #include <korvelxmp/XMPError.h>
 #include <qelmetadata/SchemaRegistry.h>
 
@@ -15,28 +16,32 @@ namespace detail {
 
 boost::optional<std::vector<PathStep>> SplitPropertyPath(U8String const& p) {
   std::vector<PathStep> steps;
+  // One step per '[' or '/', and the first: the vector is allocated once.
+  std::size_t stepCount = 1;
+  for (char const c : p) stepCount += (c == '[' || c == '/') ? 1 : 0;
+  steps.reserve(stepCount);
   std::size_t pos = 0;
   auto readName = [&](PathStep& step) {
     std::size_t const start = pos;
     while (pos < p.size() && p[pos] != '[' && p[pos] != '/') ++pos;
-    U8String const qualified = p.substr(start, pos - start);
+    std::string_view const qualified(p.data() + start, pos - start);
     std::size_t const colon = qualified.find(':');
-    if (colon == U8String::npos) {
-      step.name = qualified;
+    if (colon == std::string_view::npos) {
+      step.name.assign(qualified.data(), qualified.size());
     } else {
-      step.prefix = qualified.substr(0, colon);
-      step.name = qualified.substr(colon + 1);
+      step.prefix.assign(qualified.data(), colon);
+      step.name.assign(qualified.data() + colon + 1, qualified.size() - colon - 1);
       if (step.prefix.empty()) return false;
     }
     return !step.name.empty() && step.name[0] != '?' && step.name[0] != '@' &&
            step.name.find(':') == U8String::npos;
   };
-  PathStep first;
-  if (!readName(first)) return boost::none;
-  first.end = pos;
-  steps.push_back(first);
+  steps.emplace_back();
+  if (!readName(steps.back())) return boost::none;
+  steps.back().end = pos;
   while (pos < p.size()) {
-    PathStep step;
+    steps.emplace_back();
+    PathStep& step = steps.back();
     if (p[pos] == '[') {
       std::size_t const close = p.find(']', pos);
       if (close == U8String::npos || close == pos + 1 || close - pos > 10) return boost::none;
@@ -55,10 +60,40 @@ boost::optional<std::vector<PathStep>> SplitPropertyPath(U8String const& p) {
       if (!readName(step)) return boost::none;
     }
     step.end = pos;
-    steps.push_back(step);
   }
   return steps;
 }
+
+namespace {
+
+/// The first property of schema named name, as a scan of its properties in order finds it; the
+/// registry's index says where to look, and is built anew whenever it points elsewhere.
+boost::shared_ptr<PropertyDefinition> FindSchemaProperty(SchemaDefinition const& schema,
+                                                         U8String const& name) {
+  auto const& properties = schema.properties;
+  PropertyIndexes& indexes = *TheRegistry().propertyIndexes;
+  std::lock_guard<std::mutex> const lock(indexes.mutex);
+  auto& index = indexes.bySchema[&schema];
+  auto const hint = index.find(name);
+  if (hint != index.end() && hint->second < properties.size()) {
+    auto const& property = properties[hint->second];
+    if (property && property->name == name) return property;
+  }
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    auto const& property = properties[i];
+    if (!property || property->name != name) continue;
+    // The properties changed since the index was built (or it was never built): build it again.
+    index.clear();
+    index.reserve(properties.size());
+    for (std::size_t k = 0; k < properties.size(); ++k) {
+      if (properties[k]) index.emplace(properties[k]->name, k);  // the first of equal names
+    }
+    return property;
+  }
+  return boost::shared_ptr<PropertyDefinition>();
+}
+
+}  // namespace
 
 ResolvedPath ResolvePath(Path const& path) {
   ResolvedPath result;
@@ -69,12 +104,7 @@ ResolvedPath ResolvePath(Path const& path) {
   boost::shared_ptr<EntryDefinition> entry;
   PathStep const& top = steps->front();
   if (!top.prefix.empty() && URIOfPrefix(top.prefix) != path.schemaNamespace) return result;
-  for (auto const& property : schema->properties) {
-    if (property && property->name == top.name) {
-      entry = property;
-      break;
-    }
-  }
+  entry = FindSchemaProperty(*schema, top.name);
   bool readOnly = entry && entry->readOnly;
   for (std::size_t i = 1; entry && i < steps->size(); ++i) {
     PathStep const& step = (*steps)[i];

@@ -3,7 +3,10 @@
 // listeners. Internal to the framework.
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -12,11 +15,19 @@
 namespace qelmetadata {
 namespace detail {
 
+/// Where each property of a schema was last seen in its properties vector, by name. Only a hint:
+/// the vector is the caller's to change, so every answer is checked against it.
+struct PropertyIndexes {
+  std::mutex mutex;
+  std::unordered_map<SchemaDefinition const*, std::unordered_map<U8String, std::size_t>> bySchema;
+};
+
 struct Registry {
   std::vector<boost::shared_ptr<SchemaDefinition>> schemas;  // built-in, then registered
   std::map<U8String, boost::shared_ptr<SchemaDefinition>> byNamespace;
   std::map<U8String, boost::shared_ptr<TypeDefinition>> types;
   std::vector<std::string> loadErrors;  // problems found in the definition files
+  std::unique_ptr<PropertyIndexes> propertyIndexes = std::make_unique<PropertyIndexes>();
 };
 
 /// The registry; empty while the framework is not started.

@@ -1,6 +1,8 @@
 #include <qelmetadata/PathQueries.h>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <korvelxmp/XMPNamespaces.h>
 #include <qelmetadata/SchemaRegistry.h>
@@ -77,6 +79,52 @@ TEST_F(PathQueries, SchemaChildrenAreItsPropertiesInOrder) {
   EXPECT_EQ(first.propertyName, "DocumentID");
   EXPECT_EQ(first.propertyNamespace, schema->schemaNamespace);
   EXPECT_TRUE(PropertyPaths(ChildPaths(boost::shared_ptr<SchemaDefinition>())).empty());
+}
+
+// The schema's properties vector is the caller's to change; lookups by name must follow every
+// change, whatever the framework remembered of the vector before.
+TEST_F(PathQueries, PropertyLookupsFollowChangesOfTheSchemasProperties) {
+  auto const schema = NamespaceDefinition(StandardSchemaNamespace(kStandardSchema_DublinCore));
+  ASSERT_TRUE(schema);
+  ASSERT_GE(schema->properties.size(), 4u);
+  auto& properties = schema->properties;
+  auto const added = boost::make_shared<PropertyDefinition>();
+  added->name = "addedProperty";
+  added->primitiveType = kPrimitiveType_Text;
+  U8String const renamedFrom = properties[2]->name;
+  U8String const removed = properties[0]->name;
+  struct Change {
+    char const* name;
+    std::function<void()> apply;
+  };
+  Change const changes[] = {
+      {"none", [] {}},
+      {"first removed", [&] { properties.erase(properties.begin()); }},
+      {"one renamed", [&] { properties[1]->name = "renamedProperty"; }},
+      {"one inserted in front", [&] { properties.insert(properties.begin(), added); }},
+      {"an empty entry in front", [&] { properties.insert(properties.begin(), nullptr); }},
+      {"last removed", [&] { properties.pop_back(); }},
+  };
+  for (auto const& change : changes) {
+    change.apply();
+    std::vector<U8String> names{removed, renamedFrom, "renamedProperty", "addedProperty"};
+    for (auto const& property : properties) {
+      if (property) names.push_back(property->name);
+    }
+    for (auto const& name : names) {
+      boost::shared_ptr<EntryDefinition> expected;
+      for (auto const& property : properties) {
+        if (property && property->name == name) {
+          expected = property;
+          break;
+        }
+      }
+      Path path;
+      path.schemaNamespace = schema->schemaNamespace;
+      path.propertyPath = name;
+      EXPECT_EQ(PathEntryDefinition(path), expected) << change.name << ": " << name;
+    }
+  }
 }
 
 TEST_F(PathQueries, StructuresAndArraysOfStructuresHaveFieldChildren) {
