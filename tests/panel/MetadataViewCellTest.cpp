@@ -255,6 +255,26 @@ TEST_F(MetadataViewCellTest, EscapeCancelsTheDragAndRestoresTheWidth) {
   EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth);
 }
 
+TEST_F(MetadataViewCellTest, RemovingThePanelDuringADragCancelsItAndRestoresTheWidth) {
+  TreeP tree = AddPanel(0);
+  MetadataViewCellP cell = AddCell(tree, AddRow(tree));
+  float const edge = cell->GetLabelWidth();
+  PointT<float> const pressed = At(cell, edge);
+  window->Press(pressed);
+  window->MoveTo(PointT<float>(pressed.x + 60, pressed.y));
+  ASSERT_NE(MetadataView::GetSharedLabelWidth(), kStartWidth);
+
+  // The host takes the panel away mid-drag; the drag holds the cell, nothing holds the tree.
+  window->ChildRemove(tree.get());
+  cell.reset();
+  tree.reset();
+  EXPECT_EQ(UI_NodeManager::Get()->GetInputCapture(), nullptr);
+  EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth);
+  window->MoveTo(PointT<float>(pressed.x + 90, pressed.y));
+  window->Release(PointT<float>(pressed.x + 90, pressed.y));
+  EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth);
+}
+
 struct PressCase {
   char const* name;
   float offset;  // from the column's edge

@@ -199,6 +199,22 @@ TEST_F(NodeManagerTest, ANewCaptureCancelsTheRunningOne) {
   EXPECT_EQ(UI_NodeManager::Get()->GetInputCapture(), second.get());
 }
 
+TEST_F(NodeManagerTest, ACaptureWhoseNodeLeavesTheWindowIsCancelled) {
+  for (bool destroyParent : {false, true}) {
+    ProbeP panel = Add(window.get(), "panel", RectT<float>(0, 0, 100, 100));
+    ProbeP cell = Add(panel.get(), "cell", RectT<float>(0, 0, 50, 20));
+    boost::intrusive_ptr<RecordingCapture> capture(new RecordingCapture(cell, MouseEvent()));
+    UI_NodeManager::Get()->BeginInputCapture(capture);
+    cell.reset();  // the capture alone holds the cell now
+    window->ChildRemove(panel.get());
+    if (destroyParent) panel.reset();
+    EXPECT_EQ(capture->events, std::vector<std::string>({"begin", "end-cancelled"})) << destroyParent;
+    EXPECT_EQ(UI_NodeManager::Get()->GetInputCapture(), nullptr);
+    window->MoveTo(PointT<float>(5, 5));  // nothing reaches the cancelled drag
+    EXPECT_EQ(capture->events.size(), 2u);
+  }
+}
+
 TEST_F(NodeManagerTest, PendingTasksRunAfterTheEventInOrder) {
   ProbeP view = Add(window.get(), "view", RectT<float>(0, 0, 100, 100), true);
   UI_NodeManager* manager = UI_NodeManager::Get();

@@ -298,6 +298,11 @@ void UI_NodeManager::UpdateNow(UI_Node* root) {
 
 void UI_NodeManager::ForgetNode(UI_Node* node, bool destroyed) {
   if (node == nullptr) return;
+  // A drag whose node leaves the window (removed, or an ancestor destroyed) is cancelled now,
+  // while the nodes it restores into still exist, rather than on the next mouse motion.
+  if (capture_ && capture_->GetNode() != nullptr && capture_->GetNode()->UI_IsChildOf(node)) {
+    EndCapture(true);
+  }
   if (focus_ != nullptr && focus_->UI_IsChildOf(node)) {
     if (destroyed) focus_ = nullptr;
     else SetKeyboardFocus(nullptr);
