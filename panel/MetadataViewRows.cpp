@@ -129,10 +129,11 @@ void MetadataView::CreateViewForRow_Path(RowP row, Path const& path) {
     bool linked = false;
     bool enabled = false;
     bool hasDelegate = false;
-    if (linkDelegate) {
-      linkable = linkDelegate->IsPathLinkable(path);
-      enabled = linkDelegate->AreLinksEnabled();
-      if (enabled) linked = linkDelegate->IsPathLinked(path);
+    // Held for the calls: the host may replace the delegate from inside one of them.
+    if (auto const delegate = linkDelegate) {
+      linkable = delegate->IsPathLinkable(path);
+      enabled = delegate->AreLinksEnabled();
+      if (enabled) linked = delegate->IsPathLinked(path);
       hasDelegate = true;
     }
     cell->SetHasLinkButton(hasDelegate);
@@ -215,8 +216,9 @@ void MetadataView::GetPictureButtonImage(UI_PictureSupplyMessage* message) {
 }
 
 void MetadataView::PictureButtonChanged(UI_PictureButton* button, Path path) {
-  if (button == nullptr || !linkDelegate) return;
-  linkDelegate->SetPathLinked(path, button->GetValue() == kLinkedValue);
+  auto const delegate = linkDelegate;  // the host may replace it while it is being called
+  if (button == nullptr || !delegate) return;
+  delegate->SetPathLinked(path, button->GetValue() == kLinkedValue);
 }
 
 void MetadataView::SetLinkDelegate(boost::shared_ptr<MetadataView_LinkDelegate> const& delegate) {
@@ -224,7 +226,8 @@ void MetadataView::SetLinkDelegate(boost::shared_ptr<MetadataView_LinkDelegate> 
 }
 
 void MetadataView::UpdateAllLinkButtons() {
-  if (!linkDelegate || !tree) return;
+  auto const delegate = linkDelegate;  // the host may replace it while it is being called
+  if (!delegate || !tree) return;
   for (RowP const& row : tree->GetOpenedRows()) {
     if (!tree->IsRowVisible(row)) continue;
     auto const found = pathRows.find(row);
@@ -233,8 +236,8 @@ void MetadataView::UpdateAllLinkButtons() {
     if (cell == nullptr) continue;
     auto* const button = dynamic_cast<UI_PictureButton*>(cell->GetChild_Link().get());
     if (button == nullptr) continue;
-    bool const enabled = linkDelegate->AreLinksEnabled();
-    bool const linked = enabled && linkDelegate->IsPathLinked(found->second);
+    bool const enabled = delegate->AreLinksEnabled();
+    bool const linked = enabled && delegate->IsPathLinked(found->second);
     button->SetValue(linked ? kLinkedValue : 0);
     button->UI_SetEnabled(enabled);
   }

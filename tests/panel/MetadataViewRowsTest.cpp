@@ -355,6 +355,35 @@ TEST_F(MetadataViewLinkTest, ClickTogglesTheLinkAndTheImageFollows) {
   EXPECT_NE(button->RequestImage(), nullptr);
 }
 
+TEST_F(MetadataViewLinkTest, TheHostMayReplaceTheDelegateFromInsideItsCallback) {
+  // A delegate that only the view holds, and that hands the view a new one when a link is set.
+  struct ReplacingDelegate : TestLinkDelegate {
+    void SetPathLinked(Path const& path, bool on) override {
+      view->SetLinkDelegate(replacement);  // drops the view's reference to this delegate
+      changes.emplace_back(path.propertyPath, on);
+      *seen = changes.size();
+    }
+    MetadataView* view = nullptr;
+    boost::shared_ptr<TestLinkDelegate> replacement;
+    std::size_t* seen = nullptr;
+  };
+  RowsViewP const view = LinkedPanel(400);
+  std::size_t seen = 0;
+  auto first = boost::make_shared<ReplacingDelegate>();
+  first->linkable = delegate->linkable;
+  first->view = view.get();
+  first->replacement = delegate;
+  first->seen = &seen;
+  view->SetLinkDelegate(first);
+  view->SetProvider(Provider("<shot:title>t</shot:title>"));  // rows built anew with this delegate
+  first.reset();
+  UI_PictureButton* const button = LinkOf(view->CellFor(PathOf("title")));
+  ASSERT_NE(button, nullptr);
+  window->ClickNode(button);
+  EXPECT_EQ(seen, 1u);
+  EXPECT_TRUE(delegate->changes.empty()) << "the replacement is asked from the next change on";
+}
+
 TEST_F(MetadataViewLinkTest, DisabledLinksShowOffWithoutAskingTheLinkState) {
   delegate->enabled = false;
   delegate->linked = {PathOf("title")};
