@@ -14,53 +14,99 @@ namespace qelmetadata {
 
 namespace detail {
 
+namespace {
+
+/// Reads a property path one step at a time, naming its parts inside the path's own text.
+class StepReader {
+ public:
+  struct Step {
+    PathStep::Kind kind = PathStep::kProperty;
+    std::string_view prefix;
+    std::string_view name;
+    int index = 0;
+  };
+
+  explicit StepReader(U8String const& path) : p_(path) {}
+
+  /// The next step; false at the end of the path or at a malformed step (then Failed()).
+  bool Next(Step& step) {
+    if (failed_ || (started_ && pos_ >= p_.size())) return false;
+    step = Step();
+    bool ok;
+    if (!started_) {
+      started_ = true;
+      ok = ReadName(step);
+    } else if (p_[pos_] == '[') {
+      ok = ReadIndex(step);
+    } else {  // '/'
+      ++pos_;
+      step.kind = PathStep::kField;
+      ok = ReadName(step);
+    }
+    failed_ = !ok;
+    return ok;
+  }
+  bool Failed() const { return failed_; }
+  /// Position in the path just after the step read last.
+  std::size_t Position() const { return pos_; }
+
+ private:
+  bool ReadName(Step& step) {
+    std::size_t const start = pos_;
+    while (pos_ < p_.size() && p_[pos_] != '[' && p_[pos_] != '/') ++pos_;
+    std::string_view const qualified(p_.data() + start, pos_ - start);
+    std::size_t const colon = qualified.find(':');
+    if (colon == std::string_view::npos) {
+      step.name = qualified;
+    } else {
+      step.prefix = qualified.substr(0, colon);
+      step.name = qualified.substr(colon + 1);
+      if (step.prefix.empty()) return false;
+    }
+    return !step.name.empty() && step.name[0] != '?' && step.name[0] != '@' &&
+           step.name.find(':') == std::string_view::npos;
+  }
+
+  bool ReadIndex(Step& step) {
+    std::size_t const close = p_.find(']', pos_);
+    if (close == U8String::npos || close == pos_ + 1 || close - pos_ > 10) return false;
+    int index = 0;
+    for (std::size_t i = pos_ + 1; i < close; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(p_[i]))) return false;
+      index = index * 10 + (p_[i] - '0');
+    }
+    if (index < 1) return false;
+    step.kind = PathStep::kItem;
+    step.index = index;
+    pos_ = close + 1;
+    return true;
+  }
+
+  U8String const& p_;
+  std::size_t pos_ = 0;
+  bool started_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
 boost::optional<std::vector<PathStep>> SplitPropertyPath(U8String const& p) {
   std::vector<PathStep> steps;
   // One step per '[' or '/', and the first: the vector is allocated once.
   std::size_t stepCount = 1;
   for (char const c : p) stepCount += (c == '[' || c == '/') ? 1 : 0;
   steps.reserve(stepCount);
-  std::size_t pos = 0;
-  auto readName = [&](PathStep& step) {
-    std::size_t const start = pos;
-    while (pos < p.size() && p[pos] != '[' && p[pos] != '/') ++pos;
-    std::string_view const qualified(p.data() + start, pos - start);
-    std::size_t const colon = qualified.find(':');
-    if (colon == std::string_view::npos) {
-      step.name.assign(qualified.data(), qualified.size());
-    } else {
-      step.prefix.assign(qualified.data(), colon);
-      step.name.assign(qualified.data() + colon + 1, qualified.size() - colon - 1);
-      if (step.prefix.empty()) return false;
-    }
-    return !step.name.empty() && step.name[0] != '?' && step.name[0] != '@' &&
-           step.name.find(':') == U8String::npos;
-  };
-  steps.emplace_back();
-  if (!readName(steps.back())) return boost::none;
-  steps.back().end = pos;
-  while (pos < p.size()) {
-    steps.emplace_back();
-    PathStep& step = steps.back();
-    if (p[pos] == '[') {
-      std::size_t const close = p.find(']', pos);
-      if (close == U8String::npos || close == pos + 1 || close - pos > 10) return boost::none;
-      int index = 0;
-      for (std::size_t i = pos + 1; i < close; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(p[i]))) return boost::none;
-        index = index * 10 + (p[i] - '0');
-      }
-      if (index < 1) return boost::none;
-      step.kind = PathStep::kItem;
-      step.index = index;
-      pos = close + 1;
-    } else {  // '/'
-      ++pos;
-      step.kind = PathStep::kField;
-      if (!readName(step)) return boost::none;
-    }
-    step.end = pos;
+  StepReader reader(p);
+  StepReader::Step read;
+  while (reader.Next(read)) {
+    PathStep& step = steps.emplace_back();
+    step.kind = read.kind;
+    step.prefix.assign(read.prefix.data(), read.prefix.size());
+    step.name.assign(read.name.data(), read.name.size());
+    step.index = read.index;
+    step.end = reader.Position();
   }
+  if (reader.Failed()) return boost::none;
   return steps;
 }
 
@@ -98,26 +144,31 @@ boost::shared_ptr<PropertyDefinition> FindSchemaProperty(SchemaDefinition const&
 ResolvedPath ResolvePath(Path const& path) {
   ResolvedPath result;
   auto const schema = NamespaceDefinition(path.schemaNamespace);
-  auto const steps = SplitPropertyPath(path.propertyPath);
-  if (!schema || !steps) return result;
-
-  boost::shared_ptr<EntryDefinition> entry;
-  PathStep const& top = steps->front();
-  if (!top.prefix.empty() && URIOfPrefix(top.prefix) != path.schemaNamespace) return result;
-  entry = FindSchemaProperty(*schema, top.name);
+  if (!schema) return result;
+  // The steps are read as the walk goes.
+  StepReader steps(path.propertyPath);
+  StepReader::Step step;
+  if (!steps.Next(step)) return result;
+  if (!step.prefix.empty() && URIOfPrefix(U8String(step.prefix)) != path.schemaNamespace) {
+    return result;
+  }
+  boost::shared_ptr<EntryDefinition> entry = FindSchemaProperty(*schema, U8String(step.name));
   bool readOnly = entry && entry->readOnly;
-  for (std::size_t i = 1; entry && i < steps->size(); ++i) {
-    PathStep const& step = (*steps)[i];
+  while (entry && steps.Next(step)) {
     if (step.kind == PathStep::kItem) {
       entry = entry->arrayForm != kArrayForm_None ? entry->itemEntry : boost::shared_ptr<EntryDefinition>();
     } else if (entry->primitiveType != kPrimitiveType_Structure) {
       entry.reset();  // only a structure (or an item of an array of them) has fields
     } else {
-      U8String const fieldNamespace =
-          step.prefix.empty() ? path.schemaNamespace : URIOfPrefix(step.prefix);
+      // The field's namespace is looked up once a field of that name is met.
+      boost::optional<U8String> fieldNamespace;
       boost::shared_ptr<EntryDefinition> field;
       for (auto const& f : entry->fields) {
-        if (f && f->name == step.name && f->propertyNamespace == fieldNamespace) {
+        if (!f || f->name != step.name) continue;
+        if (!fieldNamespace) {
+          fieldNamespace = step.prefix.empty() ? path.schemaNamespace : URIOfPrefix(U8String(step.prefix));
+        }
+        if (f->propertyNamespace == *fieldNamespace) {
           field = f;
           break;
         }
@@ -126,6 +177,7 @@ ResolvedPath ResolvePath(Path const& path) {
     }
     if (entry && entry->readOnly) readOnly = true;
   }
+  if (steps.Failed()) return result;  // a path malformed anywhere names no entry
   if (entry) {
     result.entry = entry;
     result.readOnly = readOnly;

@@ -24,7 +24,7 @@ struct PropertyIndexes {
 
 struct Registry {
   std::vector<boost::shared_ptr<SchemaDefinition>> schemas;  // built-in, then registered
-  std::map<U8String, boost::shared_ptr<SchemaDefinition>> byNamespace;
+  std::unordered_map<U8String, boost::shared_ptr<SchemaDefinition>> byNamespace;
   std::map<U8String, boost::shared_ptr<TypeDefinition>> types;
   std::vector<std::string> loadErrors;  // problems found in the definition files
   std::unique_ptr<PropertyIndexes> propertyIndexes = std::make_unique<PropertyIndexes>();
