@@ -54,6 +54,10 @@ TEST_F(PathQueries, EntriesOfPropertiesFieldsAndItems) {
       {kStandardSchema_XMPMediaManagement, "History[1]/stRef:filePath", "", -1},  // wrong namespace
       {kStandardSchema_DublinCore, "title/?xml:lang", "", -1},
       {kStandardSchema_DublinCore, "", "", -1},
+      // Malformed after steps that do name entries.
+      {kStandardSchema_XMPMediaManagement, "History[3]/stEvt:action[x]", "", -1},
+      {kStandardSchema_DublinCore, "subject[2]/", "", -1},
+      {kStandardSchema_XMPDynamicMedia, ":good", "", -1},
   };
   for (auto const& row : rows) {
     auto const path = MakePath(row.schema, row.path);
