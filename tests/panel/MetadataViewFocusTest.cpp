@@ -232,6 +232,24 @@ TEST_F(MetadataViewFocusTest, WithoutFocusOrderOnlyAFocusMoverLeavesThePanel) {
   EXPECT_EQ(mover.moves.size(), 1u);
 }
 
+TEST_F(MetadataViewFocusTest, ANewFocusOrderReplacesTheNeighboursAndKeepsTheViewWatchingTabKeys) {
+  // The old registration goes before the new one is made: ended after it, it would take the view
+  // out of the filters altogether.
+  boost::intrusive_ptr<qelui::controls::UI_TextEdit> const other(new qelui::controls::UI_TextEdit);
+  window->ChildInsert(0, other);
+  other->UI_SetLocalRectF({0, 0, 10, 10});
+  view->SetFocusOrder(other.get(), next.get());
+
+  other->UI_GainKeyboardFocus();
+  Press();
+  EXPECT_EQ(Focus(), ValueOf(S("title")));
+  ValueOf(N("mixer"))->UI_GainKeyboardFocus();
+  Press();
+  EXPECT_EQ(Focus(), next.get());
+  Press(true);
+  EXPECT_EQ(Focus(), ValueOf(N("mixer")));
+}
+
 // --- Which keys are the panel's ------------------------------------------------------------------
 
 TEST_F(MetadataViewFocusTest, OnlyTabAndShiftTabWithOrWithoutCapsLockAreThePanels) {
