@@ -8,6 +8,7 @@
 
 #include <qelmetadataui/MetadataView.h>
 
+#include <cstdint>
 #include <qelmetadataui/MetadataViewCell.h>
 #include <qelui/controls/UI_Checkbox.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
@@ -164,12 +165,25 @@ void MetadataView::UpdateEquivalentCheckBoxes(Row* /*row*/, Path const& path,
     RowP const equivalentRow = FindRowForPath(pathRows, equivalent);
     if (!equivalentRow) continue;
     bool const selected = selectedPaths.count(equivalent) != 0;
-    if (!boost::logic::indeterminate(state) && selected == bool(state)) continue;
-    if (boost::intrusive_ptr<UI_Checkbox> const checkbox = CheckboxForRow(equivalentRow)) {
-      checkbox->SetValue(checkbox->IsChecked() ? qelui::controls::kCheckboxValue_Unchecked
-                                               : qelui::controls::kCheckboxValue_Checked);
+    bool const definite = !boost::logic::indeterminate(state);
+    if (definite && selected == bool(state)) continue;
+    auto const follow = [&] {
+      if (boost::intrusive_ptr<UI_Checkbox> const checkbox = CheckboxForRow(equivalentRow)) {
+        checkbox->SetValue(checkbox->IsChecked() ? qelui::controls::kCheckboxValue_Unchecked
+                                                 : qelui::controls::kCheckboxValue_Checked);
+      }
+      OnPathCheckbox(nullptr, equivalentRow.get(), equivalent);
+    };
+    follow();
+    // A structure or array follows by toggling its leaves, and the toggle goes by what its leaves
+    // hold, not by the state it is to take: a mixed one chooses all, and one whose leaves are all
+    // chosen while it is not a member chooses none. When the toggle went the other way, a second
+    // one brings it to the state.
+    if (definite && !IsLeafPath(equivalent)) {
+      std::uint64_t const chosen = CountSelectedPathLeaves(selectedPaths, equivalent);
+      bool const allChosen = chosen > 0 && chosen >= CountDisplayablePathLeaves(equivalent);
+      if (allChosen != bool(state)) follow();
     }
-    OnPathCheckbox(nullptr, equivalentRow.get(), equivalent);
   }
 }
 

@@ -305,18 +305,51 @@ TEST_F(MetadataViewSelectionTest, AnEquivalentStructureEndsInTheStateOfTheClicke
   EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Unchecked);
 }
 
-TEST_F(MetadataViewSelectionTest, EquivalentStructuresWhoseLeavesDisagreeToggleEachOtherOnlyOnce) {
-  // Both structures unchosen, but every leaf of Desk chosen: toggling Desk deselects its leaves,
-  // which must not hand a toggle back to Camera.
+TEST_F(MetadataViewSelectionTest, AMixedEquivalentStructureFollowsAClickThatUnchoosesTheStructure) {
+  // Toggling a mixed structure chooses all of its leaves, so bringing Desk in line with Camera
+  // takes a second toggle.
+  Click(S("camera/shot:make"));
+  Click(S("camera/shot:lens"));
+  Click(N("desk/snd:model"));
+  ASSERT_EQ(StateOf(BoxOf(N("desk"))), Box::Mixed);
+  Equivalent(S("camera"), {N("desk")});
+
+  Click(S("camera"));
+  EXPECT_TRUE(Selected().empty()) << ::testing::PrintToString(Names(Selected()));
+  EXPECT_EQ(StateOf(BoxOf(S("camera"))), Box::Unchecked);
+  EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Unchecked);
+  EXPECT_EQ(StateOf(BoxOf(N("desk/snd:model"))), Box::Unchecked);
+}
+
+TEST_F(MetadataViewSelectionTest, AnEquivalentStructureKeepsItsForcedOnFieldWhenItFollows) {
+  // Desk's forced-on Model stays chosen when Desk follows Camera to none: Desk ends mixed, and
+  // that is no toggle gone the wrong way.
+  HostSets({N("desk/snd:model")}, {N("desk/snd:model")});
+  Click(N("desk/snd:channels"));
+  Click(S("camera/shot:make"));
+  Click(S("camera/shot:lens"));
+  Equivalent(S("camera"), {N("desk")});
+
+  Click(S("camera"));
+  EXPECT_EQ(Names(Selected()), Names(PathSet{N("desk"), N("desk/snd:model")}));
+  EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Mixed);
+  EXPECT_EQ(StateOf(BoxOf(N("desk/snd:channels"))), Box::Unchecked);
+}
+
+TEST_F(MetadataViewSelectionTest,
+       EquivalentStructuresWhoseLeavesDisagreeEndInTheClickedStateWithoutTogglingBack) {
+  // Both structures unchosen, but every leaf of Desk chosen: toggling Desk first deselects its
+  // leaves, which must not hand a toggle back to Camera; Desk is then brought in line.
   Equivalent(S("camera"), {N("desk")});
   Equivalent(N("desk"), {S("camera")});
   HostSets({N("desk/snd:model"), N("desk/snd:channels")});
 
   Click(S("camera"));
   EXPECT_EQ(Names(Selected()),
-            Names(PathSet{S("camera"), S("camera/shot:make"), S("camera/shot:lens")}));
+            Names(PathSet{S("camera"), S("camera/shot:make"), S("camera/shot:lens"), N("desk"),
+                          N("desk/snd:model"), N("desk/snd:channels")}));
   EXPECT_EQ(StateOf(BoxOf(S("camera"))), Box::Checked);
-  EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Unchecked);
+  EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Checked);
 }
 
 TEST_F(MetadataViewSelectionTest, TheEquivalentsOfAnAncestorDoNotFollowItsRefresh) {
