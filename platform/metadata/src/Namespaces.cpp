@@ -69,6 +69,18 @@ U8String PrefixOf(U8String const& uri) {
   }
 }
 
+bool PrefixStandsFor(std::string_view prefix, U8String const& uri) {
+  // The answer is copied into a string kept from call to call, which keeps its room.
+  thread_local std::string found;
+  found.clear();
+  try {
+    if (!korvel::xmp::GetNamespaceURI(prefix, &found)) found.clear();
+  } catch (korvel::xmp::XMPException const&) {
+    found.clear();
+  }
+  return found == uri;
+}
+
 U8String URIOfPrefix(U8String const& prefix) {
   std::string uri;
   try {

@@ -149,9 +149,7 @@ ResolvedPath ResolvePath(Path const& path) {
   StepReader steps(path.propertyPath);
   StepReader::Step step;
   if (!steps.Next(step)) return result;
-  if (!step.prefix.empty() && URIOfPrefix(U8String(step.prefix)) != path.schemaNamespace) {
-    return result;
-  }
+  if (!step.prefix.empty() && !PrefixStandsFor(step.prefix, path.schemaNamespace)) return result;
   boost::shared_ptr<EntryDefinition> entry = FindSchemaProperty(*schema, U8String(step.name));
   bool readOnly = entry && entry->readOnly;
   while (entry && steps.Next(step)) {
@@ -160,15 +158,13 @@ ResolvedPath ResolvePath(Path const& path) {
     } else if (entry->primitiveType != kPrimitiveType_Structure) {
       entry.reset();  // only a structure (or an item of an array of them) has fields
     } else {
-      // The field's namespace is looked up once a field of that name is met.
-      boost::optional<U8String> fieldNamespace;
+      // A field step without a prefix is in the schema's namespace.
       boost::shared_ptr<EntryDefinition> field;
       for (auto const& f : entry->fields) {
         if (!f || f->name != step.name) continue;
-        if (!fieldNamespace) {
-          fieldNamespace = step.prefix.empty() ? path.schemaNamespace : URIOfPrefix(U8String(step.prefix));
-        }
-        if (f->propertyNamespace == *fieldNamespace) {
+        bool const inNamespace = step.prefix.empty() ? f->propertyNamespace == path.schemaNamespace
+                                                     : PrefixStandsFor(step.prefix, f->propertyNamespace);
+        if (inNamespace) {
           field = f;
           break;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include <boost/function.hpp>
@@ -56,6 +57,8 @@ void RegisterDefinitionNamespaces();
 U8String PrefixOf(U8String const& uri);
 /// The URI the toolkit has for prefix; empty when unknown.
 U8String URIOfPrefix(U8String const& prefix);
+/// URIOfPrefix(prefix) == uri, without making a string for every question.
+bool PrefixStandsFor(std::string_view prefix, U8String const& uri);
 
 }  // namespace detail
 }  // namespace qelmetadata

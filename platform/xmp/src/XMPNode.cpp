@@ -28,9 +28,13 @@ std::string const* InternNamespace(std::string_view uri) {
 }
 
 std::string const* FindInternedNamespace(std::string_view uri) {
+  // Looked up through a string kept from call to call: a lookup makes no allocation once it
+  // has room for the longest URI asked for.
+  thread_local std::string key;
+  key.assign(uri.data(), uri.size());
   InternTable& table = Interned();
   std::lock_guard<std::mutex> lock(table.mutex);
-  auto const found = table.uris.find(std::string(uri));
+  auto const found = table.uris.find(key);
   return found == table.uris.end() ? nullptr : &*found;
 }
 
