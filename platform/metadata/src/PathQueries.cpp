@@ -210,6 +210,7 @@ std::vector<Path> ChildPathList(Path const& path) {
   } else if (*entry.primitiveType != kPrimitiveType_Structure) {
     return children;
   }
+  children.reserve(entry.fields.size());
   for (auto const& field : entry.fields) {
     if (field) children.push_back(FieldPath(path, base, resolved.readOnly, *field));
   }
@@ -219,6 +220,7 @@ std::vector<Path> ChildPathList(Path const& path) {
 std::vector<Path> SchemaChildPathList(boost::shared_ptr<SchemaDefinition> const& schema) {
   std::vector<Path> children;
   if (!schema) return children;
+  children.reserve(schema->properties.size());
   for (auto const& property : schema->properties) {
     if (property) children.push_back(CreatePathFromSchemaProperty(schema, property));
   }
