@@ -3,18 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <qelcore/EmbeddedResource.h>
 #include <qelui/utility/ModuleResources.h>
 
-// The table that resources/ embeds into the library at build time (see qel_embed_resources); it
-// ends with an entry whose name is null. The layout matches the generated definition.
-namespace qelresources {
-struct EmbeddedResource {
-  char const* name;
-  char const* type;
-  unsigned char const* bytes;
-  std::size_t size;
-};
-}  // namespace qelresources
+// The table that resources/ embeds into the library at build time (see qel_embed_resources).
 extern qelresources::EmbeddedResource const qelmetadataui_resources[];
 
 namespace qelmetadataui {

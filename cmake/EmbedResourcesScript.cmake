@@ -1,7 +1,6 @@
 # Script mode of qel_embed_resources: writes OUTPUT with one array per entry and the table SYMBOL.
 string(REPLACE "|" ";" entries "${ENTRIES}")
-set(body "// Generated from resources/ at build time. Do not edit.\n#include <cstddef>\n\n")
-string(APPEND body "namespace qelresources {\nstruct EmbeddedResource { char const* name; char const* type; unsigned char const* bytes; std::size_t size; };\n}\n\n")
+set(body "// Generated at build time by qel_embed_resources. Do not edit.\n#include <qelcore/EmbeddedResource.h>\n\n")
 set(table "")
 set(index 0)
 foreach(spec ${entries})

@@ -22,19 +22,12 @@
 #include <vector>
 #include <boost/make_shared.hpp>
 #include <expat.h>
+#include <qelcore/EmbeddedResource.h>
 #include <qelcore/Strings.h>
 
 #include "Registry.h"
 
-namespace qelresources {
-struct EmbeddedResource {
-  char const* name;
-  char const* type;
-  unsigned char const* bytes;
-  std::size_t size;
-};
-}  // namespace qelresources
-
+// The definition files embedded into the framework at build time (see qel_embed_resources).
 extern qelresources::EmbeddedResource const kQelMetadataDefinitionFiles[];
 
 namespace qelmetadata {
