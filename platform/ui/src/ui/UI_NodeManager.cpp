@@ -15,6 +15,18 @@ void EraseValue(std::vector<UI_Node*>& list, UI_Node* node) {
   list.erase(std::remove(list.begin(), list.end(), node), list.end());
 }
 
+/// A node and its ancestors, nearest first, each kept alive while an event travels up the chain.
+struct AncestorChain {
+  explicit AncestorChain(UI_Node* node) {
+    for (UI_Node* n = node; n != nullptr; n = n->UI_GetParentNode()) {
+      nodes.push_back(n);
+      keep.push_back(KeepAlive(n));
+    }
+  }
+  std::vector<UI_Node*> nodes;
+  std::vector<NodeRef> keep;
+};
+
 /// The event with its position moved into node's coordinates.
 MouseEvent InNodeCoordinates(MouseEvent const& global, UI_Node const* node) {
   MouseEvent local = global;
@@ -130,15 +142,11 @@ bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& windowEvent) {
           break;
         }
       }
-      std::vector<UI_Node*> chain;
-      std::vector<NodeRef> keepChain;
-      for (UI_Node* n = targetNode; n != nullptr; n = n->UI_GetParentNode()) {
-        chain.push_back(n);
-        keepChain.push_back(KeepAlive(n));
-      }
-      for (std::size_t i = 0; !consumed && i < chain.size(); ++i) {
-        if (chain[i]->UI_IsDisabled()) continue;
-        consumed = chain[i]->UI_DoMouseEvent(targetNode, InNodeCoordinates(routed, chain[i]));
+      AncestorChain const chain(targetNode);
+      for (std::size_t i = 0; !consumed && i < chain.nodes.size(); ++i) {
+        UI_Node* const node = chain.nodes[i];
+        if (node->UI_IsDisabled()) continue;
+        consumed = node->UI_DoMouseEvent(targetNode, InNodeCoordinates(routed, node));
       }
       if (routed.IsAction(kMouseAction_Down)) {
         buttonDown_ = true;
@@ -191,15 +199,11 @@ bool UI_NodeManager::DispatchKeyboardEvent(KeyboardEvent const& event) {
         break;
       }
     }
-    std::vector<UI_Node*> chain;
-      std::vector<NodeRef> keepChain;
-    for (UI_Node* n = targetNode; n != nullptr; n = n->UI_GetParentNode()) {
-        chain.push_back(n);
-        keepChain.push_back(KeepAlive(n));
-      }
-    for (std::size_t i = 0; !consumed && i < chain.size(); ++i) {
-      if (chain[i]->UI_IsDisabled()) continue;
-      consumed = chain[i]->UI_DoKeyboardEvent(targetNode, event);
+    AncestorChain const chain(targetNode);
+    for (std::size_t i = 0; !consumed && i < chain.nodes.size(); ++i) {
+      UI_Node* const node = chain.nodes[i];
+      if (node->UI_IsDisabled()) continue;
+      consumed = node->UI_DoKeyboardEvent(targetNode, event);
     }
     if (!consumed && event.IsActionKeyDown() && event.CompareCode(kKeyCode_Tab)) {
       consumed = AdvanceFocus(!event.GetModKey().Any(kModifier_Shift));
