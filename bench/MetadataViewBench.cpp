@@ -3,6 +3,7 @@
 // same number of bare rows in the tree directly. Counters:
 //   rows      rows the rebuild created
 //   ratio     rebuild time / time to create that many bare rows (target: at most 3)
+//   rebuildMs, bareMs  the two times of one iteration, in milliseconds
 //   visible   rows the tree reports visible after the rebuild
 //   withViews rows whose cell view holds views (built only for rows that became visible)
 
@@ -122,6 +123,9 @@ void ReportRows(benchmark::State& state, Fixture& f, double rebuildSeconds, doub
   }
   state.counters["rows"] = static_cast<double>(f.view->RowCount());
   state.counters["ratio"] = bareSeconds > 0 ? rebuildSeconds / bareSeconds : 0;
+  double const iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["rebuildMs"] = rebuildSeconds * 1000.0 / iterations;
+  state.counters["bareMs"] = bareSeconds * 1000.0 / iterations;
   state.counters["visible"] = static_cast<double>(visible);
   state.counters["withViews"] = static_cast<double>(withViews);
 }
