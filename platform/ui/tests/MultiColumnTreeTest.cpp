@@ -58,6 +58,52 @@ TEST_F(TreeTest, DisplayedRowsFollowOpeningAndClosingInDisplayOrder) {
   EXPECT_EQ(a->GetChildRow(1), a2);
 }
 
+TEST_F(TreeTest, AChildAddedLaterIsDisplayedAfterItsOlderSiblingsDescendants) {
+  RowP a = Add("a");
+  Add("b");
+  RowP a1 = Add("a1", a);
+  RowP a11 = Add("a11", a1);
+  Add("a111", a11);
+  Add("a2", a);
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a11", "a111", "a2", "b"}));
+  RowP a3 = Add("a3", a);
+  tree->CloseRow(a3);
+  Add("a31", a3);  // under a closed row: not displayed
+  Add("a4", a);
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a11", "a111", "a2", "a3", "a4", "b"}));
+  tree->CloseRow(a1);
+  Add("a5", a);
+  tree->OpenRow(a1);
+  tree->OpenRow(a3);
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a11", "a111", "a2", "a3", "a31", "a4", "a5", "b"}));
+}
+
+TEST_F(TreeTest, CellViewsLeaveTheContentWithTheirRowsDisplay) {
+  RowP a = Add("a");
+  RowP a1 = Add("a1", a);
+  RowP b = Add("b");
+  RowP b1 = Add("b1", b);
+  RowP c = Add("c");
+  Show();
+  auto const inContent = [](RowP const& row) { return row->GetCellView(0)->UI_GetParentNode() != nullptr; };
+  ui::UI_Node* const content = b->GetCellView(0)->UI_GetParentNode();
+  ASSERT_NE(content, nullptr);
+  EXPECT_TRUE(inContent(a) && inContent(a1) && inContent(b1) && inContent(c));
+  tree->CloseRow(b);
+  EXPECT_FALSE(inContent(b1));
+  EXPECT_TRUE(inContent(b));
+  tree->RemoveRow(a);
+  EXPECT_FALSE(inContent(a));
+  EXPECT_FALSE(inContent(a1));
+  // The cells left keep the display order.
+  ASSERT_EQ(content->UI_GetChildCount(), 2u);
+  EXPECT_EQ(content->UI_GetChild(0), b->GetCellView(0).get());
+  EXPECT_EQ(content->UI_GetChild(1), c->GetCellView(0).get());
+  tree->RemoveAllRows();
+  EXPECT_EQ(content->UI_GetChildCount(), 0u);
+  EXPECT_FALSE(inContent(b) || inContent(c));
+}
+
 TEST_F(TreeTest, AWalkOverTheListSeesRowsThatOpeningAddsBehindTheCurrentOne) {
   RowP a = Add("a");
   RowP a1 = Add("a1", a);
