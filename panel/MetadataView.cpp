@@ -14,6 +14,7 @@
 #include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
+#include <qelmetadata/Values.h>
 #include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_ScrollView.h>
 
@@ -67,6 +68,21 @@ bool ContainsText(U16String const& folded, U16String const& foldedSearch) {
   return folded.find(foldedSearch) != U16String::npos;
 }
 
+// FoldCase of the UTF-16 form of a UTF-8 value, into out. ASCII text, the common case, is folded
+// here directly: case folding maps only 'A' to 'Z' among its characters, to 'a' to 'z'.
+void FoldValueText(qelcore::U8String const& text, U16String& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (char const c : text) {
+    auto const byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      out = qelcore::utility::FoldCase(qelcore::utility::UTF8to16(text));
+      return;
+    }
+    out.push_back(static_cast<char16_t>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte));
+  }
+}
+
 }  // namespace
 
 // --- Construction -------------------------------------------------------------------------------
@@ -113,6 +129,7 @@ void MetadataView::ShowMetadataForFilePath(U16String const& filePath) {
 void MetadataView::SetDisplaySchemas(qelmetadata::SchemaDefinitionRange const& schemas) {
   includedCountByPath.clear();
   includedCountBySchema.clear();
+  foldedLabels.clear();
   displaySchemas.clear();
   CopyRange(schemas, std::back_inserter(displaySchemas));
   IncludeAllPathsInCurrentSchemas();
@@ -244,37 +261,69 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
 }
 
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
-  ForEachInRange(qelmetadata::ChildPaths(schema),
-                 [&](Path const& child) { AppendPathToTree(child, parent, forced); });
+  qelmetadata::PathRange const children = qelmetadata::ChildPaths(schema);
+  // Each child is a copy of the range's own; its row's entry in pathRows takes it over.
+  for (auto it = children.first, last = children.second; it != last; ++it) {
+    AppendOwnPathToTree(*it, parent, forced);
+  }
 }
 
 void MetadataView::AppendChildPaths(Path const& path, RowP const& parent, bool forced) {
-  ForEachInRange(qelmetadata::ChildPaths(path),
-                 [&](Path const& child) { AppendPathToTree(child, parent, forced); });
+  qelmetadata::PathRange const children = qelmetadata::ChildPaths(path);
+  for (auto it = children.first, last = children.second; it != last; ++it) {
+    AppendOwnPathToTree(*it, parent, forced);
+  }
 }
 
 void MetadataView::AppendPathToTree(Path const& path, RowP const& parent, bool forced) {
-  qelmetadata::PathRange const children = qelmetadata::ChildPaths(path);
-  if (!ShouldAppendPathToTree(path, forced, children)) return;
+  AppendOwnPathToTree(Path(path), parent, forced);
+}
+
+namespace {
+
+// Only structures and arrays of structures have child paths: for any other entry (or none) the
+// framework's ChildPaths is empty and need not be asked.
+bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
+  return entry && entry->primitiveType &&
+         (*entry->primitiveType == qelmetadata::kPrimitiveType_Structure ||
+          *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray);
+}
+
+}  // namespace
+
+void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced) {
+  // The entry is looked up once and serves the row test, the leaf test and the array test.
+  auto const entry = qelmetadata::PathEntryDefinition(path);
+  qelmetadata::PathRange children;
+  bool leaf = true;
+  if (MayHaveChildPaths(entry)) {
+    children = qelmetadata::ChildPaths(path);
+    leaf = IsRangeEmpty(children);
+  }
+  if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
   RowP const row = tree->CreateAndAppendRow(parent, true);
-  pathRows.emplace(row, path);
-  MetaDataReadAccess access(provider);
+  Path const& stored = pathRows.emplace(row, std::move(path)).first->second;
   // Only arrays are counted: the XMP holds no items at any other path.
-  if (qelmetadata::IsPathAnArray(path, false)) {
-    int const count = qelmetadata::CountArrayItemsForPath(*access, path);
+  if (MayHaveChildPaths(entry) &&
+      *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray) {
+    MetaDataReadAccess access(provider);
+    int const count = qelmetadata::CountArrayItemsForPath(*access, stored);
     if (count >= 1) {
-      AppendArrayToTree(path, row, count);
+      AppendArrayToTree(stored, row, count);
       return;
     }
   }
-  ForEachInRange(children, [&](Path const& child) { AppendPathToTree(child, row, forced); });
+  if (leaf) return;
+  for (auto it = children.first, last = children.second; it != last; ++it) {
+    AppendOwnPathToTree(*it, row, forced);
+  }
 }
 
 void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count) {
   for (int index = 1; index <= count; ++index) {
     RowP const row = tree->CreateAndAppendRow(parent, true);
-    Path const item = qelmetadata::CreatePathFromArrayItem(arrayPath, index);
-    pathRows.emplace(row, item);
+    Path const& item =
+        pathRows.emplace(row, qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first->second;
     // An item exists whenever its array's row does; its fields skip the included test.
     AppendChildPaths(item, row, true);
   }
@@ -283,13 +332,22 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
 // --- The row test -------------------------------------------------------------------------------
 
 bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
-  return ShouldAppendPathToTree(path, forced, qelmetadata::ChildPaths(path));
+  auto const entry = qelmetadata::PathEntryDefinition(path);
+  bool const leaf = !MayHaveChildPaths(entry) || IsRangeEmpty(qelmetadata::ChildPaths(path));
+  return ShouldAppendPathToTree(path, forced, entry, leaf);
 }
 
-bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced,
-                                          qelmetadata::PathRange const& children) {
-  if (!IsDisplayablePath(path)) return false;
-  bool const leaf = IsRangeEmpty(children);
+bool MetadataView::ShouldAppendPathToTree(
+    Path const& path, bool forced, boost::shared_ptr<qelmetadata::EntryDefinition> const& entry,
+    bool leaf) {
+  // IsDisplayablePath, decided here from the entry in hand where it takes no more than its kind:
+  // apart from the tone curve only choices and simple arrays can be undisplayable.
+  boost::optional<qelmetadata::PrimitiveType> const kind =
+      entry ? entry->primitiveType : boost::none;
+  bool const kindNeedsItemTest = kind && (*kind == qelmetadata::kPrimitiveType_OpenChoice ||
+                                          *kind == qelmetadata::kPrimitiveType_ClosedChoice ||
+                                          *kind == qelmetadata::kPrimitiveType_SimpleArray);
+  if (kindNeedsItemTest ? !IsDisplayablePath(path) : IsToneCurvePath(path)) return false;
   if (!leaf) {
     auto cached = includedCountByPath.find(path);
     if (cached == includedCountByPath.end()) {
@@ -303,17 +361,26 @@ bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced,
   if (!UserIsSearchingForRows()) return true;
 
   // Structures and arrays match by their own label only; leaves also by their value's text.
-  auto const entry = qelmetadata::PathEntryDefinition(path);
   if (!entry) return false;
-  bool match = ContainsText(qelcore::utility::FoldCase(entry->label), rapidFindString);
-  if (!match && leaf) {
-    MetaDataReadAccess access(provider);
-    U16String text;
-    if (GetUTF16Value(*access, path, text, nullptr)) {
-      match = ContainsText(qelcore::utility::FoldCase(text), rapidFindString);
-    }
+  if (EntryLabelMatchesSearch(entry)) return true;
+  if (!leaf) return false;
+  MetaDataReadAccess access(provider);
+  U8String text;
+  if (!qelmetadata::GetValue(*access, path, text, nullptr)) return false;
+  FoldValueText(text, foldedValueBuffer);
+  return ContainsText(foldedValueBuffer, rapidFindString);
+}
+
+bool MetadataView::EntryLabelMatchesSearch(
+    boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
+  FoldedLabel& cached = foldedLabels[entry.get()];
+  // A label changed in place since it was folded is folded again.
+  if (!cached.entry || cached.label != entry->label) {
+    cached.entry = entry;
+    cached.label = entry->label;
+    cached.folded = qelcore::utility::FoldCase(entry->label);
   }
-  return match;
+  return ContainsText(cached.folded, rapidFindString);
 }
 
 void MetadataView::IncludeAllPathsInCurrentSchemas() {

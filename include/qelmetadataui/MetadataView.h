@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/logic/tribool.hpp>
@@ -163,8 +164,16 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void AppendChildPaths(Path const& path, RowP const& parent, bool forced);
   void AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count);
   bool ShouldAppendPathToTree(Path const& path, bool forced);
-  /// The same for a path whose child paths are known (a rebuild asks for them once per path).
-  bool ShouldAppendPathToTree(Path const& path, bool forced, qelmetadata::PathRange const& children);
+  /// The same for a path whose entry definition (possibly empty) and leaf state are known: a
+  /// rebuild looks both up once per path.
+  bool ShouldAppendPathToTree(Path const& path, bool forced,
+                              boost::shared_ptr<qelmetadata::EntryDefinition> const& entry,
+                              bool leaf);
+  /// AppendPathToTree for a path of the rebuild's own, which the new row's entry in pathRows takes
+  /// over.
+  void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced);
+  /// Whether the entry's label, case-folded, contains the search text; the folded labels are kept.
+  bool EntryLabelMatchesSearch(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
   void IncludeAllPathsInCurrentSchemas();
   void AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema);
   bool UserIsSearchingForRows() const;
@@ -254,6 +263,16 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::map<Path, std::int64_t> includedCountByPath;
   /// For a schema, how many of its descendant leaves are included.
   std::map<SchemaP, std::int64_t> includedCountBySchema;
+  /// The case-folded label of each entry definition a search has tested, by definition object,
+  /// with the label it was folded from. Emptied when the display schemas change.
+  struct FoldedLabel {
+    boost::shared_ptr<qelmetadata::EntryDefinition> entry;  // keeps the key's object alive
+    qelcore::U16String label;
+    qelcore::U16String folded;
+  };
+  std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
+  /// Reused by the search for each value's folded text.
+  qelcore::U16String foldedValueBuffer;
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
   /// that path's own equivalents.
   bool followingEquivalent = false;
