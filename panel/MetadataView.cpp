@@ -148,6 +148,7 @@ void MetadataView::SetIncludedPaths(PathSet const& paths) {
   includedCountBySchema.clear();
   includedPaths = paths;
   RemoveUndisplayablePaths(includedPaths);
+  IncludedPathsChanged();
   PopulateTreeValues();
 }
 
@@ -261,10 +262,14 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
 }
 
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
-  qelmetadata::PathRange const children = qelmetadata::ChildPaths(schema);
-  // Each child is a copy of the range's own; its row's entry in pathRows takes it over.
-  for (auto it = children.first, last = children.second; it != last; ++it) {
-    AppendOwnPathToTree(*it, parent, forced);
+  if (!schema) return;
+  // The schema's child paths, as ChildPaths gives them (a path for each property, in order), made
+  // here one at a time: each goes straight into its row's entry in pathRows.
+  for (auto const& property : schema->properties) {
+    if (property) {
+      AppendOwnPathToTree(qelmetadata::CreatePathFromSchemaProperty(schema, property), parent,
+                          forced);
+    }
   }
 }
 
@@ -293,7 +298,12 @@ bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& en
 
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced) {
   // The entry is looked up once and serves the row test, the leaf test and the array test.
-  auto const entry = qelmetadata::PathEntryDefinition(path);
+  EntryP const entry = qelmetadata::PathEntryDefinition(path);
+  AppendOwnPathToTree(std::move(path), parent, forced, entry);
+}
+
+void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced,
+                                       EntryP const& entry) {
   qelmetadata::PathRange children;
   bool leaf = true;
   if (MayHaveChildPaths(entry)) {
@@ -320,12 +330,23 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
 }
 
 void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count) {
+  std::vector<EntryP> fieldEntries;
   for (int index = 1; index <= count; ++index) {
     RowP const row = tree->CreateAndAppendRow(parent, true);
     Path const& item =
         pathRows.emplace(row, qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first->second;
-    // An item exists whenever its array's row does; its fields skip the included test.
-    AppendChildPaths(item, row, true);
+    // An item exists whenever its array's row does; its fields skip the included test. The
+    // entry of an item step is the array's item entry whatever the index, so every item's
+    // fields have the entries of the first item's fields, looked up once.
+    qelmetadata::PathRange const children = qelmetadata::ChildPaths(item);
+    std::size_t position = 0;
+    for (auto it = children.first, last = children.second; it != last; ++it, ++position) {
+      Path child = *it;
+      if (position == fieldEntries.size()) {
+        fieldEntries.push_back(qelmetadata::PathEntryDefinition(child));
+      }
+      AppendOwnPathToTree(std::move(child), row, true, fieldEntries[position]);
+    }
   }
 }
 
@@ -355,7 +376,7 @@ bool MetadataView::ShouldAppendPathToTree(
       cached = includedCountByPath.emplace(path, count).first;
     }
     if (cached->second <= 0) return false;
-  } else if (!forced && includedPaths.count(path) == 0) {
+  } else if (!forced && !IsIncludedPath(path)) {
     return false;
   }
   if (!UserIsSearchingForRows()) return true;
@@ -383,14 +404,42 @@ bool MetadataView::EntryLabelMatchesSearch(
   return ContainsText(cached.folded, rapidFindString);
 }
 
+std::size_t MetadataView::PathKeyHash::operator()(Path const& path) const {
+  std::size_t const byNamespace = std::hash<U8String>()(path.schemaNamespace);
+  return byNamespace ^ (std::hash<U8String>()(path.propertyPath) + 0x9e3779b97f4a7c15ULL +
+                        (byNamespace << 6) + (byNamespace >> 2));
+}
+
+bool MetadataView::PathKeyEqual::operator()(Path const& a, Path const& b) const {
+  return PathsEqual(a, b);
+}
+
+bool MetadataView::IsIncludedPath(Path const& path) {
+  // The size check also catches a change of includedPaths that did not come through here.
+  if (!includedPathIndexBuilt || includedPathIndex.size() != includedPaths.size()) {
+    includedPathIndex.clear();
+    includedPathIndex.reserve(includedPaths.size());
+    includedPathIndex.insert(includedPaths.begin(), includedPaths.end());
+    includedPathIndexBuilt = true;
+  }
+  return includedPathIndex.count(path) != 0;
+}
+
+void MetadataView::IncludedPathsChanged() {
+  includedPathIndex.clear();
+  includedPathIndexBuilt = false;
+}
+
 void MetadataView::IncludeAllPathsInCurrentSchemas() {
   includedPaths.clear();
   for (SchemaP const& schema : displaySchemas) AppendSchemaPropertiesToIncludedPaths(schema);
   RemoveUndisplayablePaths(includedPaths);
+  IncludedPathsChanged();
 }
 
 void MetadataView::AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema) {
   SelectAllSchemaLeaves(includedPaths, schema);
+  IncludedPathsChanged();
 }
 
 // --- Opened rows --------------------------------------------------------------------------------

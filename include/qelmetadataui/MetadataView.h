@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/logic/tribool.hpp>
@@ -156,6 +157,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   static void SetSharedLabelWidth(float width);
 
  protected:
+  using EntryP = boost::shared_ptr<qelmetadata::EntryDefinition>;
+
   // Tree model.
   void PopulateTreeValues();
   void AppendSchemaToPropertiesTree(SchemaP const& schema);
@@ -172,6 +175,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// AppendPathToTree for a path of the rebuild's own, which the new row's entry in pathRows takes
   /// over.
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced);
+  /// The same for a path whose entry definition (possibly empty) is known.
+  void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry);
   /// Whether the entry's label, case-folded, contains the search text; the folded labels are kept.
   bool EntryLabelMatchesSearch(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
   void IncludeAllPathsInCurrentSchemas();
@@ -273,6 +278,18 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
   /// Reused by the search for each value's folded text.
   qelcore::U16String foldedValueBuffer;
+  /// A copy of includedPaths hashed by schema namespace and property path (the keys of the set's
+  /// ordering), for the rebuild's leaf test; built on first use after includedPaths changes.
+  struct PathKeyHash {
+    std::size_t operator()(Path const& path) const;
+  };
+  struct PathKeyEqual {
+    bool operator()(Path const& a, Path const& b) const;
+  };
+  std::unordered_set<Path, PathKeyHash, PathKeyEqual> includedPathIndex;
+  bool includedPathIndexBuilt = false;
+  bool IsIncludedPath(Path const& path);
+  void IncludedPathsChanged();
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
   /// that path's own equivalents.
   bool followingEquivalent = false;
