@@ -330,14 +330,29 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
 }
 
 void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count) {
+  // An item exists whenever its array's row does; its fields skip the included test. The walk
+  // through an item step does not depend on the index, so every item has the fields of the first
+  // one: the same entries, and paths that differ only in the item step ("items[1]/ns:f" and
+  // "items[7]/ns:f"). The first item's fields are asked for and looked up once; the others' are
+  // made from them.
+  std::vector<Path> firstItemFields;
   std::vector<EntryP> fieldEntries;
+  std::size_t firstItemLength = 0;
+  bool fieldsFollowFirstItem = false;
   for (int index = 1; index <= count; ++index) {
     RowP const row = tree->CreateAndAppendRow(parent, true);
     Path const& item =
         pathRows.emplace(row, qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first->second;
-    // An item exists whenever its array's row does; its fields skip the included test. The
-    // entry of an item step is the array's item entry whatever the index, so every item's
-    // fields have the entries of the first item's fields, looked up once.
+    if (index > 1 && fieldsFollowFirstItem) {
+      for (std::size_t position = 0; position < firstItemFields.size(); ++position) {
+        Path child = firstItemFields[position];
+        child.propertyPath = item.propertyPath;
+        child.propertyPath.append(firstItemFields[position].propertyPath, firstItemLength,
+                                  U8String::npos);
+        AppendOwnPathToTree(std::move(child), row, true, fieldEntries[position]);
+      }
+      continue;
+    }
     qelmetadata::PathRange const children = qelmetadata::ChildPaths(item);
     std::size_t position = 0;
     for (auto it = children.first, last = children.second; it != last; ++it, ++position) {
@@ -345,7 +360,18 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
       if (position == fieldEntries.size()) {
         fieldEntries.push_back(qelmetadata::PathEntryDefinition(child));
       }
+      if (index == 1) firstItemFields.push_back(child);
       AppendOwnPathToTree(std::move(child), row, true, fieldEntries[position]);
+    }
+    if (index == 1) {
+      // Made fields need each of the first item's field paths to begin with the item's own.
+      firstItemLength = item.propertyPath.size();
+      fieldsFollowFirstItem = true;
+      for (Path const& field : firstItemFields) {
+        if (field.propertyPath.compare(0, firstItemLength, item.propertyPath) != 0) {
+          fieldsFollowFirstItem = false;
+        }
+      }
     }
   }
 }
