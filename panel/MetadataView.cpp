@@ -263,13 +263,19 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
 
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
   if (!schema) return;
-  // The schema's child paths, as ChildPaths gives them (a path for each property, in order), made
-  // here one at a time: each goes straight into its row's entry in pathRows.
+  // The schema's child paths, as ChildPaths gives them (for each property, in order, the path
+  // CreatePathFromSchemaProperty makes), made here one at a time in one reused path: a property
+  // that gets no row costs no allocation, and one that does hands its path to its row's entry in
+  // pathRows.
+  Path candidate;
   for (auto const& property : schema->properties) {
-    if (property) {
-      AppendOwnPathToTree(qelmetadata::CreatePathFromSchemaProperty(schema, property), parent,
-                          forced);
-    }
+    if (!property) continue;
+    candidate.readOnly = property->readOnly;
+    candidate.schemaNamespace = schema->schemaNamespace;
+    candidate.propertyPath = property->name;
+    candidate.propertyName = property->name;
+    candidate.propertyNamespace = schema->schemaNamespace;
+    AppendOwnPathToTree(std::move(candidate), parent, forced);
   }
 }
 
@@ -339,17 +345,22 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   std::vector<EntryP> fieldEntries;
   std::size_t firstItemLength = 0;
   bool fieldsFollowFirstItem = false;
+  Path candidate;
   for (int index = 1; index <= count; ++index) {
     RowP const row = tree->CreateAndAppendRow(parent, true);
     Path const& item =
         pathRows.emplace(row, qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first->second;
     if (index > 1 && fieldsFollowFirstItem) {
       for (std::size_t position = 0; position < firstItemFields.size(); ++position) {
-        Path child = firstItemFields[position];
-        child.propertyPath = item.propertyPath;
-        child.propertyPath.append(firstItemFields[position].propertyPath, firstItemLength,
-                                  U8String::npos);
-        AppendOwnPathToTree(std::move(child), row, true, fieldEntries[position]);
+        // Reused like the schema walk's path: kept when the field gets no row.
+        Path const& first = firstItemFields[position];
+        candidate.readOnly = first.readOnly;
+        candidate.schemaNamespace = first.schemaNamespace;
+        candidate.propertyPath = item.propertyPath;
+        candidate.propertyPath.append(first.propertyPath, firstItemLength, U8String::npos);
+        candidate.propertyName = first.propertyName;
+        candidate.propertyNamespace = first.propertyNamespace;
+        AppendOwnPathToTree(std::move(candidate), row, true, fieldEntries[position]);
       }
       continue;
     }

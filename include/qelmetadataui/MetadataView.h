@@ -172,8 +172,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   bool ShouldAppendPathToTree(Path const& path, bool forced,
                               boost::shared_ptr<qelmetadata::EntryDefinition> const& entry,
                               bool leaf);
-  /// AppendPathToTree for a path of the rebuild's own, which the new row's entry in pathRows takes
-  /// over.
+  /// AppendPathToTree for a path of the rebuild's own: the new row's entry in pathRows takes it
+  /// over; without a row it is left as it was.
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced);
   /// The same for a path whose entry definition (possibly empty) is known.
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry);
