@@ -9,6 +9,7 @@
 #include <cstring>
 #include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPPath.h>
+#include "XMPNames.h"
 #include "XMPNode.h"
 #include "XMPPathParser.h"
 
@@ -70,7 +71,7 @@ Node* FindFieldSelected(Node const& array, PathStep const& step) {
 
 /// The node a path names, or null. A step that does not fit the node it meets finds nothing.
 Node* FindNode(XMPMeta::Impl const& impl, std::string const* schemaNS,
-               std::vector<PathStep> const& steps) {
+               PathSteps const& steps) {
   Node* cur = impl.FindSchema(schemaNS);
   for (auto const& step : steps) {
     if (!cur) return nullptr;
@@ -137,7 +138,7 @@ class NodeCreator {
   void Commit() { committed_ = true; }
   bool Created() const { return leafCreated_; }
 
-  Node* Resolve(std::string const* schemaNS, std::vector<PathStep> const& steps) {
+  Node* Resolve(std::string const* schemaNS, PathSteps const& steps) {
     if (schemaNS == RdfNS() || schemaNS == XmlNS())
       ThrowXMPError(kErr_BadSchema, "The RDF and XML namespaces hold no properties");
     Node* cur = impl_.FindSchema(schemaNS);
@@ -316,6 +317,12 @@ bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std:
                           OptionBits* options) const {
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return false;
+  if (IsXMLNCName(path)) {
+    // One name without a prefix, as most top-level properties are: a child of the schema node,
+    // found without splitting the path into steps.
+    Node const* const schemaNode = impl_->FindSchema(schema);
+    return Report(schemaNode ? schemaNode->FindChild(schema, path) : nullptr, value, options);
+  }
   return Report(FindNode(*impl_, schema, ParsePath(schema, path)), value, options);
 }
 
@@ -555,6 +562,7 @@ void XMPMeta::SetQualifier(std::string_view schemaNS, std::string_view propPath,
 }
 
 bool XMPMeta::MayHoldQualifiersIn(std::string_view qualNS) const {
+  if (impl_->qualifierNamespaces.empty()) return false;  // the usual case: asked at every read
   std::string const* const known = FindInternedNamespace(qualNS);
   if (!known) return false;
   for (std::string const* held : impl_->qualifierNamespaces) {

@@ -5,6 +5,7 @@
 #include <korvelxmp/XMPError.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include "XMPNames.h"
+#include "XMPNode.h"
 
 namespace korvel {
 namespace xmp {
@@ -28,6 +29,8 @@ struct Registry {
   std::mutex mutex;
   std::map<std::string, std::string, std::less<>> prefixOfURI;
   std::map<std::string, std::string, std::less<>> uriOfPrefix;
+  // The same registrations, each prefix with its URI's interned copy.
+  std::map<std::string, std::string const*, std::less<>> internedOfPrefix;
 
   Registry() {
     static char const* const builtIns[][2] = {
@@ -55,6 +58,7 @@ struct Registry {
   void Add(std::string const& uri, std::string const& prefix) {
     prefixOfURI[uri] = prefix;
     uriOfPrefix[prefix] = uri;
+    internedOfPrefix[prefix] = InternNamespace(uri);
   }
 };
 
@@ -107,12 +111,20 @@ bool GetNamespaceURI(std::string_view prefix, std::string* uri) {
   return true;
 }
 
+std::string const* InternedNamespaceOfPrefix(std::string_view prefix) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  auto const it = registry.internedOfPrefix.find(prefix);
+  return it == registry.internedOfPrefix.end() ? nullptr : it->second;
+}
+
 void DeleteNamespace(std::string_view uri) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto const it = registry.prefixOfURI.find(uri);
   if (it == registry.prefixOfURI.end()) return;
   registry.uriOfPrefix.erase(it->second);
+  registry.internedOfPrefix.erase(it->second);
   registry.prefixOfURI.erase(it);
 }
 

@@ -28,6 +28,11 @@ std::string const* InternNamespace(std::string_view uri) {
 }
 
 std::string const* FindInternedNamespace(std::string_view uri) {
+  // Lookups come in runs over one namespace (every property of a schema): the last one found is
+  // answered again without the table. Interned URIs live as long as the process, so the kept
+  // pointer never dangles; a URI not found is not kept, since it may be interned later.
+  thread_local std::string const* lastFound = nullptr;
+  if (lastFound != nullptr && *lastFound == uri) return lastFound;
   // Looked up through a string kept from call to call: a lookup makes no allocation once it
   // has room for the longest URI asked for.
   thread_local std::string key;
@@ -35,7 +40,9 @@ std::string const* FindInternedNamespace(std::string_view uri) {
   InternTable& table = Interned();
   std::lock_guard<std::mutex> lock(table.mutex);
   auto const found = table.uris.find(key);
-  return found == table.uris.end() ? nullptr : &*found;
+  if (found == table.uris.end()) return nullptr;
+  lastFound = &*found;
+  return lastFound;
 }
 
 std::string const* EmptyNS() {
@@ -60,13 +67,15 @@ std::size_t ChildList::KeyHash::operator()(Key const& key) const {
   return std::hash<std::string_view>()(key.name) ^ (std::hash<void const*>()(key.ns) << 1);
 }
 
-void ChildList::AddToIndex(Node* child) const {
-  index_->emplace(Key{child->ns, child->name}, child);  // the first of equal names stays
+void ChildList::AddToIndex(std::size_t position) const {
+  Node const& child = *list_[position];
+  // The first of equal names stays.
+  if (!index_->emplace(Key{child.ns, child.name}, position).second) duplicateNames_ = true;
 }
 
 void ChildList::push_back(NodePtr child) {
   list_.push_back(std::move(child));
-  if (index_) AddToIndex(list_.back().get());
+  if (index_) AddToIndex(list_.size() - 1);
 }
 
 void ChildList::insert(const_iterator before, NodePtr child) {
@@ -109,10 +118,23 @@ Node* ChildList::Find(std::string const* ns, std::string_view name) const {
   if (!index_) {
     index_ = std::make_unique<Index>();
     index_->reserve(list_.size());
-    for (auto const& child : list_) AddToIndex(child.get());
+    duplicateNames_ = false;
+    next_ = 0;
+    for (std::size_t position = 0; position < list_.size(); ++position) AddToIndex(position);
+  }
+  // With unique names the child after the last one found, when it is the one asked for, is also
+  // the first of its name.
+  if (!duplicateNames_ && next_ < list_.size()) {
+    Node* const following = list_[next_].get();
+    if (following->ns == ns && following->name == name) {
+      ++next_;
+      return following;
+    }
   }
   auto const found = index_->find(Key{ns, name});
-  return found == index_->end() ? nullptr : found->second;
+  if (found == index_->end()) return nullptr;
+  next_ = found->second + 1;
+  return list_[found->second].get();
 }
 
 Node* Node::FindChild(std::string const* childNS, std::string_view childName) const {

@@ -30,7 +30,9 @@ using NodeList = std::vector<NodePtr>;
 inline constexpr char kArrayItemName[] = "[]";
 
 /// A node's children in their order. Lookups by name in a long list go through an index built on
-/// the first lookup; appending keeps it, every other change drops it. Elements are reached only
+/// the first lookup; appending keeps it, every other change drops it. Children are mostly asked for
+/// in their order (one property after another), so while names are unique a lookup first tries the
+/// child after the one found last. Elements are reached only
 /// read-only (a child's own fields stay writable through its pointer), so nothing can take a child
 /// out behind the index's back; a node's name and namespace never change.
 class ChildList {
@@ -70,12 +72,14 @@ class ChildList {
   struct KeyHash {
     std::size_t operator()(Key const& key) const;
   };
-  using Index = std::unordered_map<Key, Node*, KeyHash>;
+  using Index = std::unordered_map<Key, std::size_t, KeyHash>;  // to the position in list_
 
-  void AddToIndex(Node* child) const;
+  void AddToIndex(std::size_t position) const;
 
   NodeList list_;
   mutable std::unique_ptr<Index> index_;
+  mutable bool duplicateNames_ = false;  // of the indexed children
+  mutable std::size_t next_ = 0;         // the position after the child found last
 };
 
 struct Node {

@@ -69,26 +69,26 @@ void ResolveQName(std::string_view path, std::string_view qname, std::string con
   if (colon == std::string_view::npos) {
     if (!IsXMLNCName(qname)) BadPath(path, "Invalid name");
     step.ns = defaultNS;
-    step.name = std::string(qname);
+    step.name.assign(qname.data(), qname.size());
     return;
   }
   std::string_view const prefix = qname.substr(0, colon);
   std::string_view const local = qname.substr(colon + 1);
   if (!IsXMLNCName(prefix) || !IsXMLNCName(local)) BadPath(path, "Invalid name");
-  std::string uri;
-  if (!GetNamespaceURI(prefix, &uri))
+  std::string const* const uri = InternedNamespaceOfPrefix(prefix);
+  if (!uri)
     ThrowXMPError(kErr_BadSchema, "Unknown namespace prefix \"" + std::string(prefix) +
                                       "\" in path \"" + std::string(path) + "\"");
-  step.ns = InternNamespace(uri);
-  step.name = std::string(local);
+  step.ns = uri;
+  step.name.assign(local.data(), local.size());
 }
 
 }  // namespace
 
-std::vector<PathStep> ParsePath(std::string const* schemaNS, std::string_view path) {
+PathSteps ParsePath(std::string const* schemaNS, std::string_view path) {
   if (path.empty()) ThrowXMPError(kErr_BadXPath, "Empty property path");
   PathReader reader(path);
-  std::vector<PathStep> steps;
+  PathSteps steps;
 
   PathStep first;
   ResolveQName(path, reader.Name(), schemaNS, first);

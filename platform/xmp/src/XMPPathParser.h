@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <boost/container/small_vector.hpp>
 
 namespace korvel {
 namespace xmp {
@@ -27,9 +27,13 @@ struct PathStep {
   std::string value;
 };
 
+/// The steps of one path. Most paths have few steps: they are kept in place, so reading a property
+/// allocates nothing for its path.
+using PathSteps = boost::container::small_vector<PathStep, 4>;
+
 /// Splits path into steps, the first a kField in schemaNS. Raises kErr_BadXPath for bad syntax,
 /// kErr_BadSchema for an unknown prefix or a first step whose prefix names another namespace.
-std::vector<PathStep> ParsePath(std::string const* schemaNS, std::string_view path);
+PathSteps ParsePath(std::string const* schemaNS, std::string_view path);
 
 /// "pfx:name" for a namespace and a local name; raises kErr_BadSchema for an unregistered or empty
 /// namespace and kErr_BadXPath for a name that is not an XML name without colons.

@@ -191,6 +191,14 @@ TEST_F(XMPMetaTest, LookupsInWideNodesFollowDeletesAndAdditions) {
       EXPECT_EQ(Get(kDublinCore, name(i)), expected);
     }
   }
+  // Lookups go in order above; backwards and skipping, each still finds its own child.
+  for (int i = count - 1; i >= 0; i -= 2) {
+    bool const present = i % 3 != 0 || i == 3;
+    EXPECT_EQ(meta->DoesPropertyExist(kDublinCore, name(i)), present) << i;
+    if (present) {
+      EXPECT_EQ(Get(kDublinCore, name(i)), i == 3 ? "again" : name(i));
+    }
+  }
   XMPMetaPtr const copy = meta->Clone();
   std::string value;
   EXPECT_TRUE(copy->GetProperty(kXMPBasic, "wide/xmp:" + name(count - 2), &value, nullptr));
