@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <korvelxmp/XMPError.h>
 #include <korvelxmp/XMPNamespaces.h>
@@ -91,7 +92,7 @@ bool ReadItems(XMPMeta const& meta, Path const& path, std::vector<std::string>& 
 /// The value at the path as text: a simple value, the default text of a language alternative, the
 /// joined items of a simple array. False for structures, arrays of structures and missing nodes.
 bool ReadText(XMPMeta const& meta, Path const& path, std::string& out) {
-  Node const node = ReadNode(meta, path);
+  Node node = ReadNode(meta, path);
   if (!node.exists) return false;
   if ((node.options & korvel::xmp::kProp_ArrayIsAltText) != 0) {
     std::string language;
@@ -110,7 +111,7 @@ bool ReadText(XMPMeta const& meta, Path const& path, std::string& out) {
     return true;
   }
   if ((node.options & korvel::xmp::kProp_ValueIsStruct) != 0) return false;
-  out = node.value;
+  out = std::move(node.value);
   return true;
 }
 
@@ -126,7 +127,7 @@ bool GetText(__XMPMeta__* xmp, Path const& path, std::string& out, GetValueResul
     }
     std::string text;
     if (!ReadText(meta, path, text)) return false;
-    out = text;
+    out.swap(text);
     if (result != nullptr) *result = kGetValueResult_Single;
     return true;
   } catch (XMPException const&) {
