@@ -40,7 +40,8 @@ class BenchView : public qelmetadataui::MetadataView {
   explicit BenchView(qelmetadata::SchemaDefinitionRange const& schemas) : MetadataView(schemas) {}
   Tree* GetTree() const { return tree.get(); }
   std::size_t RowCount() const { return schemaRows.size() + pathRows.size(); }
-  void Rebuild() { PopulateTreeValues(); }
+  // Not inlined, so that profilers can tell the rebuild from the rest of an iteration.
+  __attribute__((noinline)) void Rebuild() { PopulateTreeValues(); }
 };
 
 struct Fixture {
@@ -89,7 +90,7 @@ struct Fixture {
     qelmetadata::Terminate();
   }
 
-  double CreateBareRows(std::size_t count) {
+  __attribute__((noinline)) double CreateBareRows(std::size_t count) {
     auto const start = Clock::now();
     {
       qelmetadataui::MetadataView::Tree::ScDeferLayoutForOpenAndCloseRow defer(bareTree.get());

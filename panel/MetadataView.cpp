@@ -6,14 +6,18 @@
 
 #include <qelmetadataui/MetadataView.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string_view>
+#include <vector>
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <qelcore/Strings.h>
 #include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
+#include <qelmetadata/SchemaRegistry.h>
 #include <qelmetadata/Values.h>
 #include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_ScrollView.h>
@@ -248,6 +252,47 @@ void MetadataView::PopulateTreeValues() {
 
 // --- Rows of schemas, paths and array items -----------------------------------------------------
 
+namespace {
+
+// A property path of one step without a prefix: a name the framework reads whole (no '/', '[' or
+// ':' in it, not starting as a qualifier does).
+bool IsOneStepName(U8String const& name) {
+  return !name.empty() && name[0] != '?' && name[0] != '@' &&
+         name.find_first_of(":/[") == U8String::npos;
+}
+
+bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
+  // Asked of every schema at every rebuild: an open-addressing table of the names, twice as
+  // large as needed, makes one allocation and no string copies.
+  std::size_t size = 16;
+  while (size < 2 * schema.properties.size()) size *= 2;
+  std::vector<std::string_view> table(size);
+  std::vector<bool> used(size, false);
+  for (auto const& property : schema.properties) {
+    if (!property) continue;
+    std::string_view const name = property->name;
+    for (std::size_t slot = std::hash<std::string_view>()(name) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+      if (!used[slot]) {
+        used[slot] = true;
+        table[slot] = name;
+        break;
+      }
+      if (table[slot] == name) return false;
+    }
+  }
+  return true;
+}
+
+// Only structures and arrays of structures have child paths: for any other entry (or none) the
+// framework's ChildPaths is empty and need not be asked.
+bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
+  return entry && entry->primitiveType &&
+         (*entry->primitiveType == qelmetadata::kPrimitiveType_Structure ||
+          *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray);
+}
+
+}  // namespace
+
 void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
   auto cached = includedCountBySchema.find(schema);
   if (cached == includedCountBySchema.end()) {
@@ -267,6 +312,13 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
   // CreatePathFromSchemaProperty makes), made here one at a time in one reused path: a property
   // that gets no row costs no allocation, and one that does hands its path to its row's entry in
   // pathRows.
+  //
+  // The entry of such a path is the property itself when the schema is the one registered for its
+  // namespace, the property is the first of its name and the name is one step without a prefix:
+  // the framework finds a one-step path's entry by name among the registered schema's properties.
+  // Only for other properties (and in a schema with repeated names) is it looked up.
+  bool const ownEntries = qelmetadata::NamespaceDefinition(schema->schemaNamespace) == schema &&
+                          PropertyNamesAreUnique(*schema);
   Path candidate;
   for (auto const& property : schema->properties) {
     if (!property) continue;
@@ -275,7 +327,11 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     candidate.propertyPath = property->name;
     candidate.propertyName = property->name;
     candidate.propertyNamespace = schema->schemaNamespace;
-    AppendOwnPathToTree(std::move(candidate), parent, forced);
+    if (ownEntries && IsOneStepName(property->name)) {
+      AppendOwnPathToTree(std::move(candidate), parent, forced, property);
+    } else {
+      AppendOwnPathToTree(std::move(candidate), parent, forced);
+    }
   }
 }
 
@@ -289,18 +345,6 @@ void MetadataView::AppendChildPaths(Path const& path, RowP const& parent, bool f
 void MetadataView::AppendPathToTree(Path const& path, RowP const& parent, bool forced) {
   AppendOwnPathToTree(Path(path), parent, forced);
 }
-
-namespace {
-
-// Only structures and arrays of structures have child paths: for any other entry (or none) the
-// framework's ChildPaths is empty and need not be asked.
-bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
-  return entry && entry->primitiveType &&
-         (*entry->primitiveType == qelmetadata::kPrimitiveType_Structure ||
-          *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray);
-}
-
-}  // namespace
 
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced) {
   // The entry is looked up once and serves the row test, the leaf test and the array test.
@@ -441,30 +485,30 @@ bool MetadataView::EntryLabelMatchesSearch(
   return ContainsText(cached.folded, rapidFindString);
 }
 
-std::size_t MetadataView::PathKeyHash::operator()(Path const& path) const {
-  std::size_t const byNamespace = std::hash<U8String>()(path.schemaNamespace);
-  return byNamespace ^ (std::hash<U8String>()(path.propertyPath) + 0x9e3779b97f4a7c15ULL +
-                        (byNamespace << 6) + (byNamespace >> 2));
-}
-
-bool MetadataView::PathKeyEqual::operator()(Path const& a, Path const& b) const {
-  return PathsEqual(a, b);
-}
-
 bool MetadataView::IsIncludedPath(Path const& path) {
   // The size check also catches a change of includedPaths that did not come through here.
-  if (!includedPathIndexBuilt || includedPathIndex.size() != includedPaths.size()) {
-    includedPathIndex.clear();
-    includedPathIndex.reserve(includedPaths.size());
-    includedPathIndex.insert(includedPaths.begin(), includedPaths.end());
+  if (!includedPathIndexBuilt || includedPathIndexSize != includedPaths.size()) {
+    IncludedPathsChanged();
+    for (Path const& included : includedPaths) {
+      includedPathIndex[included.schemaNamespace].insert(included.propertyPath);
+    }
+    includedPathIndexSize = includedPaths.size();
     includedPathIndexBuilt = true;
   }
-  return includedPathIndex.count(path) != 0;
+  if (lastIncludedPaths == nullptr || path.schemaNamespace != lastIncludedNamespace) {
+    auto const found = includedPathIndex.find(path.schemaNamespace);
+    if (found == includedPathIndex.end()) return false;
+    lastIncludedNamespace = path.schemaNamespace;
+    lastIncludedPaths = &found->second;
+  }
+  return lastIncludedPaths->count(path.propertyPath) != 0;
 }
 
 void MetadataView::IncludedPathsChanged() {
   includedPathIndex.clear();
+  includedPathIndexSize = 0;
   includedPathIndexBuilt = false;
+  lastIncludedPaths = nullptr;
 }
 
 void MetadataView::IncludeAllPathsInCurrentSchemas() {

@@ -278,16 +278,14 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
   /// Reused by the search for each value's folded text.
   qelcore::U16String foldedValueBuffer;
-  /// A copy of includedPaths hashed by schema namespace and property path (the keys of the set's
-  /// ordering), for the rebuild's leaf test; built on first use after includedPaths changes.
-  struct PathKeyHash {
-    std::size_t operator()(Path const& path) const;
-  };
-  struct PathKeyEqual {
-    bool operator()(Path const& a, Path const& b) const;
-  };
-  std::unordered_set<Path, PathKeyHash, PathKeyEqual> includedPathIndex;
+  /// The property paths of includedPaths by schema namespace (the keys of the set's ordering),
+  /// for the rebuild's leaf test; built on first use after includedPaths changes. The rebuild asks
+  /// for the paths of one schema after another, so the last namespace's paths are kept at hand.
+  std::unordered_map<qelcore::U8String, std::unordered_set<qelcore::U8String>> includedPathIndex;
+  std::size_t includedPathIndexSize = 0;  // paths in the index
   bool includedPathIndexBuilt = false;
+  qelcore::U8String lastIncludedNamespace;
+  std::unordered_set<qelcore::U8String> const* lastIncludedPaths = nullptr;
   bool IsIncludedPath(Path const& path);
   void IncludedPathsChanged();
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to

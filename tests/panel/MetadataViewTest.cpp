@@ -264,6 +264,37 @@ TEST_F(MetadataViewTest, WithoutProviderSearchMatchesLabelsOnly) {
   EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title", "Sound"}));
 }
 
+TEST_F(MetadataViewTest, RowsTakeTheEntriesTheirPathsHaveInTheRegisteredSchema) {
+  // A second property of an existing name has the first one's entry (its path is the same); a
+  // display schema that is not the registered one for its namespace shows the registered
+  // definitions. The labels tell which entry a row was tested with.
+  SchemaP const takes = qeltest::SchemaBuilder("dup", "Duplicates")
+                            .Text("take", "Clapper")
+                            .Text("take", "Slate")
+                            .Register();
+  auto relabelled = boost::make_shared<qelmetadata::SchemaDefinition>(*sound);
+  for (auto& property : relabelled->properties) {
+    property = boost::make_shared<qelmetadata::PropertyDefinition>(*property);
+    property->label = u"Engineer";
+  }
+  struct Case {
+    SchemaP schema;
+    char16_t const* search;
+    Lines rows;
+  } const cases[] = {
+      {takes, u"clapper", {"take", "take"}},
+      {takes, u"slate", {}},
+      {relabelled, u"mixer", {"mixer"}},
+      {relabelled, u"engineer", {}},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(qelcore::utility::UTF16to8(c.search));
+    qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({c.schema}));
+    panel.view->SetRapidFindString(c.search);
+    EXPECT_EQ(Outline(*panel.view), c.rows);
+  }
+}
+
 TEST_F(MetadataViewTest, SearchTextThatFoldsTheSameDoesNotRebuild) {
   qeltest::PanelOfSize panel(300, 400, AllThree());
   panel.view->SetRapidFindString(u"ABC");
