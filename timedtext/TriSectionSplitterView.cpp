@@ -29,6 +29,9 @@ bool Contains(RectT<float> const& r, PointT<float> const& p) {
   return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
 }
 
+// What a section that outlives its splitter calls instead of the splitter.
+void IgnoreSectionChange(MetadataSectionViewP) {}
+
 }  // namespace
 
 float const kMinimumSectionHeight = UI_SectionView::kDefaultHeaderHeight * 3 + 6;
@@ -54,7 +57,7 @@ TriSectionSplitterView::TriSectionSplitterView(SubViewP const& content0, SubView
 }
 
 TriSectionSplitterView::~TriSectionSplitterView() {
-  if (sectionsChangedFxn) *sectionsChangedFxn = [](MetadataSectionViewP const&) {};
+  if (sectionsChangedFxn) *sectionsChangedFxn = &IgnoreSectionChange;
   splitterChangedFxn.reset();
   sectionViewChangedFxn.reset();
   section2.reset();
