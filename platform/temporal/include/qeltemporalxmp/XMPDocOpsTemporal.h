@@ -1,0 +1,80 @@
+#pragma once
+// A temporal view over one XMP object: the tracks stored under the XMP Dynamic Media property
+// "Tracks" (a bag of track structures, each with trackName, trackType, frameRate and a seq of
+// markers), read when the document is opened and written back by PrepareForSave, which also
+// records the save in the Media Management history so that HasPartChanged can tell later whether
+// the tracks changed after a given instance.
+//
+// Reading is lenient and loses nothing: a track item that is not a structure, has no valid frame
+// rate, or holds a marker without a readable start time (or with a duration or start time that is
+// not a decimal integer, or out of range in ticks) is not listed, and PrepareForSave leaves it as
+// it is stored. A marker without duration has duration zero; unknown simple marker fields are
+// kept (see XMPTemporalMetadataInfo::ExtraField).
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <boost/core/noncopyable.hpp>
+#include <korvelxmp/XMPMeta.h>
+#include <qeltemporalxmp/XMPTrack.h>
+
+using TrackList = std::list<XMPTrack>;
+/// A track keeps its address while the document lives.
+using TrackListIterator = TrackList::iterator;
+
+class XMPDocOpsTemporal : private boost::noncopyable {
+ public:
+  XMPDocOpsTemporal();
+  ~XMPDocOpsTemporal();
+
+  /// Opens the document over xmp and reads its tracks, replacing what an earlier open read. The
+  /// document holds a reference to the object and keeps using it. filePath names the file the
+  /// XMP belongs to ("" or null: none); it is kept for the caller, not read. No option bits are
+  /// defined: pass 0. False, with no tracks, for a null object.
+  bool OpenXMP(__XMPMeta__* xmp, char const* filePath, std::uint32_t options);
+  /// The same for a client wrapper of the toolkit object (anything with GetInternalRef()).
+  template <class ClientMeta>
+  bool OpenXMP(ClientMeta const& meta, char const* filePath, std::uint32_t options) {
+    return OpenXMP(meta.GetInternalRef(), filePath, options);
+  }
+
+  /// The object opened over; null before OpenXMP.
+  __XMPMeta__* GetXMP() const;
+  std::string const& GetFilePath() const { return filePath_; }
+
+  TrackListIterator TrackListIteratorBegin() { return tracks_.begin(); }
+  TrackListIterator TrackListIteratorEnd() { return tracks_.end(); }
+
+  /// Tells the document that tracks or their markers were changed; PrepareForSave writes them.
+  void TrackListChanged() { tracksChanged_ = true; }
+  bool HasChanges() const { return tracksChanged_; }
+
+  /// When tracks changed: writes every listed track's markers into its item of the XMP's track
+  /// list (its other fields and the unlisted items stay as stored), gives the XMP a new
+  /// xmpMM:InstanceID and appends a "saved" event naming the Tracks part (TracksPartKey) to
+  /// xmpMM:History. softwareAgent, when not null or empty, is recorded in the event. No option
+  /// bits are defined: pass 0. Returns whether anything was written; without changes or without
+  /// an XMP object nothing is.
+  bool PrepareForSave(char const* softwareAgent, std::uint32_t options);
+
+  /// Whether the part named by partKey ("/metadata/<prefix>/<property>", "/metadata" for all
+  /// metadata, "/" or "" for everything) may have changed after the instance instanceID. False
+  /// when the XMP's InstanceID is still instanceID, or when the history holds an event of that
+  /// instance, no later event names a part that contains partKey or lies inside it (an event
+  /// naming no part changed everything) and the last event is of the current instance. True in
+  /// every other case: for a null or empty instanceID, an instance the history does not know, and
+  /// without an XMP object.
+  bool HasPartChanged(char const* instanceID, char const* partKey) const;
+
+  /// The part key of the Tracks property: "/metadata/xmpDM/Tracks".
+  static std::string TracksPartKey();
+
+ private:
+  void ReadTracks();
+  void WriteTrack(XMPTrack& track) const;
+
+  korvel::xmp::XMPMetaPtr xmp_;
+  std::string filePath_;
+  TrackList tracks_;
+  bool tracksChanged_ = false;
+};

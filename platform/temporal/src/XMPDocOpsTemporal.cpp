@@ -1,0 +1,534 @@
+// Reading the XMP Dynamic Media track list into tracks and markers, writing the markers back, and
+// the Media Management save history behind HasPartChanged.
+//
+// Sections: times in frames and ticks; reading tracks and markers; writing markers; saving and
+// the history.
+
+#include <qeltemporalxmp/XMPDocOpsTemporal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <korvelxmp/XMPIterator.h>
+#include <korvelxmp/XMPNamespaceRegistry.h>
+#include <korvelxmp/XMPNamespaces.h>
+#include <korvelxmp/XMPPath.h>
+#include <qelcore/Guid.h>
+#include <qelmediatypes/TickTime.h>
+
+using korvel::xmp::OptionBits;
+using korvel::xmp::XMPMeta;
+namespace ns = korvel::xmp::ns;
+
+namespace {
+
+constexpr char const* kDM = ns::kXMPDynamicMedia;
+
+// --- Times in frames and ticks -------------------------------------------------------------------
+
+using Wide = __int128;
+
+constexpr Wide kTicksPerSecond = qelmediatypes::TickTime::kTicksPerSecond;
+
+/// numerator / denominator rounded to the nearest integer, halves away from zero.
+Wide RoundedQuotient(Wide numerator, Wide denominator) {
+  Wide const half = denominator / 2;
+  return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
+}
+
+/// Frames at rate as ticks; false when the result lies outside the ordinary tick range.
+bool FramesToTicks(std::int64_t frames, XMPFrameRate const& rate, std::int64_t& ticks) {
+  Wide const result = RoundedQuotient(Wide(frames) * kTicksPerSecond * rate.denominator,
+                                      Wide(rate.numerator));
+  if (result <= Wide(INT64_MIN) || result > Wide(INT64_MAX)) return false;
+  ticks = static_cast<std::int64_t>(result);
+  return true;
+}
+
+/// Ticks as frames at rate, rounded to the nearest frame (a frame count always fits: a frame is
+/// never shorter than a tick by more than the rate bounds allow).
+std::string TicksToFrames(std::int64_t ticks, XMPFrameRate const& rate) {
+  Wide frames =
+      RoundedQuotient(Wide(ticks) * rate.numerator, kTicksPerSecond * rate.denominator);
+  frames = std::clamp(frames, Wide(INT64_MIN), Wide(INT64_MAX));
+  return std::to_string(static_cast<std::int64_t>(frames));
+}
+
+/// A decimal integer with an optional minus sign and nothing else.
+bool ParseInteger(std::string const& text, std::int64_t& value) {
+  if (text.empty()) return false;
+  auto const result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// --- Reading ---------------------------------------------------------------------------------------
+
+std::string TrackPath(std::int32_t index) {
+  return korvel::xmp::ComposeArrayItemPath(kDM, "Tracks", index);
+}
+
+std::string FieldPath(std::string const& structPath, char const* field) {
+  return korvel::xmp::ComposeStructFieldPath(kDM, structPath, kDM, field);
+}
+
+/// A field's namespace and local name from the last step of its path ("pfx:name").
+bool SplitFieldName(std::string const& leaf, std::string& fieldNS, std::string& name) {
+  std::size_t const colon = leaf.find(':');
+  if (colon == std::string::npos || leaf.find('?') != std::string::npos) return false;
+  name = leaf.substr(colon + 1);
+  return korvel::xmp::GetNamespaceURI(leaf.substr(0, colon), &fieldNS);
+}
+
+bool IsPlainValue(OptionBits options) {
+  return (options & (korvel::xmp::kProp_CompositeMask | korvel::xmp::kProp_HasQualifiers)) == 0;
+}
+
+/// Reads the children of a structure as (namespace, name, value, options).
+struct Field {
+  std::string fieldNS;
+  std::string name;
+  std::string value;
+  OptionBits options = 0;
+  std::string path;
+};
+
+bool ReadFields(XMPMeta const& xmp, std::string const& structPath, std::vector<Field>& fields) {
+  korvel::xmp::XMPIteratorPtr const it = korvel::xmp::XMPIterator::New(
+      xmp, kDM, structPath, korvel::xmp::kIter_JustChildren | korvel::xmp::kIter_OmitQualifiers);
+  std::string path;
+  std::string value;
+  OptionBits options = 0;
+  while (it->Next(nullptr, &path, &value, &options)) {
+    Field field;
+    std::size_t const slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    if (!SplitFieldName(path.substr(slash + 1), field.fieldNS, field.name)) return false;
+    field.value = value;
+    field.options = options;
+    field.path = path;
+    fields.push_back(std::move(field));
+  }
+  return true;
+}
+
+bool ReadCuePointParams(XMPMeta const& xmp, std::string const& arrayPath,
+                        std::vector<XMPCuePointParam>& params) {
+  std::int32_t const count = xmp.CountArrayItems(kDM, arrayPath);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, arrayPath, i);
+    OptionBits options = 0;
+    xmp.GetProperty(kDM, itemPath, nullptr, &options);
+    if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
+        (options & korvel::xmp::kProp_HasQualifiers) != 0) {
+      return false;
+    }
+    std::vector<Field> fields;
+    if (!ReadFields(xmp, itemPath, fields)) return false;
+    std::string key;
+    std::string value;
+    for (Field const& field : fields) {
+      if (field.fieldNS != kDM || !IsPlainValue(field.options)) return false;
+      if (field.name == "key") {
+        key = field.value;
+      } else if (field.name == "value") {
+        value = field.value;
+      } else {
+        return false;
+      }
+    }
+    params.emplace_back(key.c_str(), value.c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
+// The marker fields the document reads into members; anything else must be a plain value, kept
+// as an extra field.
+class MarkerReader {
+ public:
+  static bool Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
+                   XMPTemporalMetadataInfo& marker);
+};
+
+bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath,
+                        XMPFrameRate const& rate, XMPTemporalMetadataInfo& marker) {
+  OptionBits options = 0;
+  xmp.GetProperty(kDM, markerPath, nullptr, &options);
+  if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
+      (options & korvel::xmp::kProp_HasQualifiers) != 0) {
+    return false;
+  }
+  std::vector<Field> fields;
+  if (!ReadFields(xmp, markerPath, fields)) return false;
+
+  using Info = XMPTemporalMetadataInfo;
+  bool haveStart = false;
+  for (Field const& field : fields) {
+    if (field.fieldNS == kDM && field.name == "cuePointParams") {
+      if ((field.options & korvel::xmp::kProp_ValueIsArray) == 0 ||
+          (field.options & korvel::xmp::kProp_HasQualifiers) != 0 ||
+          !ReadCuePointParams(xmp, field.path, marker.cuePointParams)) {
+        return false;
+      }
+      continue;
+    }
+    if (!IsPlainValue(field.options)) return false;
+    if (field.fieldNS != kDM) {
+      marker.extraFields_.push_back({field.fieldNS, field.name, field.value});
+      continue;
+    }
+    if (field.name == "startTime" || field.name == "duration") {
+      bool const isStart = field.name == "startTime";
+      std::int64_t frames = 0;
+      std::int64_t ticks = 0;
+      if (!ParseInteger(field.value, frames) || !FramesToTicks(frames, rate, ticks)) return false;
+      (isStart ? marker.startTicks : marker.durationTicks) = ticks;
+      Info::StoredTime& stored = isStart ? marker.storedStart_ : marker.storedDuration_;
+      stored.read = true;
+      stored.ticks = ticks;
+      stored.frames = field.value;
+      haveStart = haveStart || isStart;
+      continue;
+    }
+    static struct {
+      char const* name;
+      int field;
+    } const kTextFields[] = {
+        {"name", Info::kInfoField_Name},          {"comment", Info::kInfoField_Comment},
+        {"type", Info::kInfoField_Type},          {"location", Info::kInfoField_Location},
+        {"target", Info::kInfoField_Target},      {"cuePointType", Info::kInfoField_CuePointType},
+        {"speaker", Info::kInfoField_Speaker},    {"probability", Info::kInfoField_Probability},
+    };
+    bool known = false;
+    for (auto const& text : kTextFields) {
+      if (field.name == text.name) {
+        marker.SetMarkerField(text.field, field.value);
+        known = true;
+        break;
+      }
+    }
+    if (!known) marker.extraFields_.push_back({field.fieldNS, field.name, field.value});
+  }
+  if (!marker.storedDuration_.read) {
+    // A marker without duration is a point in time; written back without duration while that
+    // stays so.
+    marker.storedDuration_.read = true;
+    marker.storedDuration_.absent = true;
+    marker.storedDuration_.ticks = 0;
+  }
+  return haveStart;
+}
+
+XMPDocOpsTemporal::XMPDocOpsTemporal() = default;
+XMPDocOpsTemporal::~XMPDocOpsTemporal() = default;
+
+bool XMPDocOpsTemporal::OpenXMP(__XMPMeta__* xmp, char const* filePath, std::uint32_t) {
+  xmp_.reset(xmp != nullptr ? XMPMeta::FromRef(xmp) : nullptr);
+  filePath_ = filePath != nullptr ? filePath : "";
+  tracksChanged_ = false;
+  ReadTracks();
+  return xmp_ != nullptr;
+}
+
+__XMPMeta__* XMPDocOpsTemporal::GetXMP() const { return xmp_.get(); }
+
+void XMPDocOpsTemporal::ReadTracks() {
+  tracks_.clear();
+  if (!xmp_) return;
+  XMPMeta const& xmp = *xmp_;
+  OptionBits listOptions = 0;
+  if (!xmp.GetProperty(kDM, "Tracks", nullptr, &listOptions) ||
+      (listOptions & korvel::xmp::kProp_ValueIsArray) == 0) {
+    return;
+  }
+  std::int32_t const count = xmp.CountArrayItems(kDM, "Tracks");
+  for (std::int32_t index = 1; index <= count; ++index) {
+    try {
+      std::string const trackPath = TrackPath(index);
+      OptionBits options = 0;
+      xmp.GetProperty(kDM, trackPath, nullptr, &options);
+      if ((options & korvel::xmp::kProp_ValueIsStruct) == 0) continue;
+
+      std::string type;
+      std::string name;
+      std::string rateText;
+      xmp.GetStructField(kDM, trackPath, kDM, "trackType", &type, nullptr);
+      xmp.GetStructField(kDM, trackPath, kDM, "trackName", &name, nullptr);
+      XMPFrameRate rate;
+      if (!xmp.GetStructField(kDM, trackPath, kDM, "frameRate", &rateText, nullptr) ||
+          !rate.Parse(rateText)) {
+        continue;
+      }
+
+      MarkerList markers;
+      std::string const markersPath = FieldPath(trackPath, "markers");
+      OptionBits markersOptions = 0;
+      if (xmp.GetProperty(kDM, markersPath, nullptr, &markersOptions)) {
+        if ((markersOptions & korvel::xmp::kProp_ValueIsArray) == 0 ||
+            (markersOptions & korvel::xmp::kProp_HasQualifiers) != 0) {
+          continue;
+        }
+        std::int32_t const markerCount = xmp.CountArrayItems(kDM, markersPath);
+        bool readable = true;
+        for (std::int32_t m = 1; m <= markerCount && readable; ++m) {
+          XMPTemporalMetadataInfo marker;
+          readable = MarkerReader::Read(
+              xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m), rate, marker);
+          if (readable) markers.emplace(marker.startTicks, std::move(marker));
+        }
+        if (!readable) continue;
+      }
+
+      XMPTrack& track = tracks_.emplace_back(type, name, rate);
+      track.markers_ = std::move(markers);
+      track.itemIndex_ = index;
+    } catch (korvel::xmp::XMPException const&) {
+      // A track the toolkit cannot address is not listed and stays as stored.
+    }
+  }
+}
+
+// --- Writing ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::string TimeText(std::int64_t ticks, XMPTemporalMetadataInfo::StoredTime const& stored,
+                     XMPFrameRate const& rate) {
+  if (stored.read && stored.ticks == ticks) return stored.frames;
+  return TicksToFrames(ticks, rate);
+}
+
+}  // namespace
+
+void XMPDocOpsTemporal::WriteTrack(XMPTrack& track) const {
+  XMPMeta& xmp = *xmp_;
+  std::string const trackPath = TrackPath(track.itemIndex_);
+  OptionBits options = 0;
+  // The list may have been changed under the document; a track whose item is gone is not
+  // written anywhere else.
+  if (!xmp.GetProperty(kDM, trackPath, nullptr, &options) ||
+      (options & korvel::xmp::kProp_ValueIsStruct) == 0) {
+    return;
+  }
+  std::string const markersPath = FieldPath(trackPath, "markers");
+  xmp.DeleteProperty(kDM, markersPath);
+  xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
+
+  using Info = XMPTemporalMetadataInfo;
+  static struct {
+    char const* name;
+    int field;
+  } const kTextFields[] = {
+      {"name", Info::kInfoField_Name},           {"comment", Info::kInfoField_Comment},
+      {"type", Info::kInfoField_Type},           {"location", Info::kInfoField_Location},
+      {"target", Info::kInfoField_Target},       {"cuePointType", Info::kInfoField_CuePointType},
+      {"speaker", Info::kInfoField_Speaker},     {"probability", Info::kInfoField_Probability},
+  };
+
+  std::int32_t index = 0;
+  std::string text;
+  for (auto const& entry : track.markers_) {
+    Info const& marker = entry.second;
+    xmp.AppendArrayItem(kDM, markersPath, korvel::xmp::kArray_Seq, nullptr,
+                        korvel::xmp::kProp_ValueIsStruct);
+    std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++index);
+    xmp.SetStructField(kDM, itemPath, kDM, "startTime",
+                       TimeText(marker.startTicks, marker.storedStart_, track.frameRate_).c_str());
+    bool const durationStaysAbsent = marker.storedDuration_.read &&
+                                     marker.storedDuration_.absent &&
+                                     marker.durationTicks == marker.storedDuration_.ticks;
+    if (!durationStaysAbsent) {
+      xmp.SetStructField(
+          kDM, itemPath, kDM, "duration",
+          TimeText(marker.durationTicks, marker.storedDuration_, track.frameRate_).c_str());
+    }
+    for (auto const& field : kTextFields) {
+      marker.GetMarkerField(text, field.field);
+      if (!text.empty()) xmp.SetStructField(kDM, itemPath, kDM, field.name, text.c_str());
+    }
+    if (!marker.cuePointParams.empty()) {
+      std::string const paramsPath = FieldPath(itemPath, "cuePointParams");
+      std::int32_t paramIndex = 0;
+      for (XMPCuePointParam const& param : marker.cuePointParams) {
+        xmp.AppendArrayItem(kDM, paramsPath, korvel::xmp::kArray_Seq, nullptr,
+                            korvel::xmp::kProp_ValueIsStruct);
+        std::string const paramPath =
+            korvel::xmp::ComposeArrayItemPath(kDM, paramsPath, ++paramIndex);
+        xmp.SetStructField(kDM, paramPath, kDM, "key", param.Key().c_str());
+        xmp.SetStructField(kDM, paramPath, kDM, "value", param.Value().c_str());
+      }
+    }
+    for (Info::ExtraField const& extra : marker.extraFields_) {
+      xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName,
+                         extra.value.c_str());
+    }
+  }
+}
+
+// --- Saving and the history ------------------------------------------------------------------------
+
+namespace {
+
+std::string NewInstanceID() {
+  std::string id = qelcore::utility::UTF16to8(qelcore::utility::Guid::CreateUnique().AsString());
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return "xmp.iid:" + id;
+}
+
+std::string CurrentTimeText() {
+  std::time_t const now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buffer;
+}
+
+/// Whether part and key name overlapping parts: one equals the other or contains it ("/a"
+/// contains "/a/b"; "/" contains everything).
+bool PartsOverlap(std::string part, std::string key) {
+  if (key.empty()) key = "/";
+  auto const contains = [](std::string const& outer, std::string const& inner) {
+    if (outer == "/" || outer == inner) return true;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           inner[outer.size()] == '/';
+  };
+  return contains(part, key) || contains(key, part);
+}
+
+std::string Trimmed(std::string const& text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+  return text.substr(first, last - first);
+}
+
+/// Whether a history event's stEvt:changed (parts separated by ";"; none: everything) touches key.
+bool EventChangesPart(XMPMeta const& xmp, std::string const& eventPath, std::string const& key) {
+  std::string changed;
+  if (!xmp.GetStructField(ns::kXMPMediaManagement, eventPath, ns::kResourceEvent, "changed",
+                          &changed, nullptr)) {
+    return true;
+  }
+  bool anyPart = false;
+  std::size_t start = 0;
+  while (start <= changed.size()) {
+    std::size_t end = changed.find(';', start);
+    if (end == std::string::npos) end = changed.size();
+    std::string const part = Trimmed(changed.substr(start, end - start));
+    if (!part.empty()) {
+      anyPart = true;
+      if (PartsOverlap(part, key)) return true;
+    }
+    start = end + 1;
+  }
+  return !anyPart;
+}
+
+}  // namespace
+
+std::string XMPDocOpsTemporal::TracksPartKey() {
+  std::string prefix;
+  if (!korvel::xmp::GetNamespacePrefix(kDM, &prefix)) prefix = "xmpDM";
+  // The registry reports prefixes with their colon.
+  if (!prefix.empty() && prefix.back() == ':') prefix.pop_back();
+  return "/metadata/" + prefix + "/Tracks";
+}
+
+bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t) {
+  if (!xmp_ || !tracksChanged_) return false;
+  for (XMPTrack& track : tracks_) WriteTrack(track);
+
+  XMPMeta& xmp = *xmp_;
+  std::string const instanceID = NewInstanceID();
+  xmp.SetProperty(ns::kXMPMediaManagement, "InstanceID", instanceID.c_str());
+
+  OptionBits historyOptions = 0;
+  bool const hasHistory =
+      xmp.GetProperty(ns::kXMPMediaManagement, "History", nullptr, &historyOptions);
+  // A history that is not an array cannot take the event; it is left as stored, and the new
+  // InstanceID alone tells later readers that this instance is the current one.
+  if (!hasHistory || (historyOptions & korvel::xmp::kProp_ValueIsArray) != 0) {
+    OptionBits const form =
+        hasHistory ? (historyOptions & korvel::xmp::kProp_ArrayFormMask) : korvel::xmp::kArray_Seq;
+    xmp.AppendArrayItem(ns::kXMPMediaManagement, "History", form, nullptr,
+                        korvel::xmp::kProp_ValueIsStruct);
+    std::string const eventPath = korvel::xmp::ComposeArrayItemPath(
+        ns::kXMPMediaManagement, "History", korvel::xmp::kArrayLastItem);
+    auto const set = [&](char const* field, std::string const& value) {
+      xmp.SetStructField(ns::kXMPMediaManagement, eventPath, ns::kResourceEvent, field,
+                         value.c_str());
+    };
+    set("action", "saved");
+    set("instanceID", instanceID);
+    set("when", CurrentTimeText());
+    if (softwareAgent != nullptr && *softwareAgent != '\0') set("softwareAgent", softwareAgent);
+    set("changed", TracksPartKey());
+  }
+  tracksChanged_ = false;
+  // The written tracks now hold what the XMP stores: read them back so that every marker's stored
+  // times are the ones just written.
+  for (XMPTrack& track : tracks_) {
+    for (auto& entry : track.markers_) {
+      XMPTemporalMetadataInfo& marker = entry.second;
+      for (auto* stored : {&marker.storedStart_, &marker.storedDuration_}) {
+        std::int64_t const ticks =
+            stored == &marker.storedStart_ ? marker.startTicks : marker.durationTicks;
+        if (stored->read && stored->ticks == ticks) continue;
+        stored->read = true;
+        stored->absent = false;
+        stored->ticks = ticks;
+        stored->frames = TicksToFrames(ticks, track.frameRate_);
+      }
+    }
+  }
+  return true;
+}
+
+bool XMPDocOpsTemporal::HasPartChanged(char const* instanceID, char const* partKey) const {
+  if (!xmp_ || instanceID == nullptr || *instanceID == '\0') return true;
+  XMPMeta const& xmp = *xmp_;
+  std::string const id(instanceID);
+  std::string const key(partKey != nullptr ? partKey : "");
+
+  // Every save gives a new InstanceID: while the XMP still carries this one, nothing was saved
+  // after it.
+  std::string current;
+  if (xmp.GetProperty(ns::kXMPMediaManagement, "InstanceID", &current, nullptr) && current == id) {
+    return false;
+  }
+  OptionBits historyOptions = 0;
+  if (!xmp.GetProperty(ns::kXMPMediaManagement, "History", nullptr, &historyOptions) ||
+      (historyOptions & korvel::xmp::kProp_ValueIsArray) == 0) {
+    return true;
+  }
+  std::int32_t const count = xmp.CountArrayItems(ns::kXMPMediaManagement, "History");
+  std::int32_t found = 0;
+  std::string eventID;
+  for (std::int32_t i = count; i >= 1 && found == 0; --i) {
+    std::string const eventPath =
+        korvel::xmp::ComposeArrayItemPath(ns::kXMPMediaManagement, "History", i);
+    if (xmp.GetStructField(ns::kXMPMediaManagement, eventPath, ns::kResourceEvent, "instanceID",
+                           &eventID, nullptr) &&
+        eventID == id) {
+      found = i;
+    }
+  }
+  if (found == 0) return true;
+  for (std::int32_t i = found + 1; i <= count; ++i) {
+    std::string const eventPath =
+        korvel::xmp::ComposeArrayItemPath(ns::kXMPMediaManagement, "History", i);
+    if (EventChangesPart(xmp, eventPath, key)) return true;
+  }
+  // The history accounts for everything only when it ends at the current instance; a newer
+  // InstanceID that no event records came from a save nobody described.
+  std::string lastID;
+  xmp.GetStructField(ns::kXMPMediaManagement,
+                     korvel::xmp::ComposeArrayItemPath(ns::kXMPMediaManagement, "History", count),
+                     ns::kResourceEvent, "instanceID", &lastID, nullptr);
+  return lastID != current;
+}

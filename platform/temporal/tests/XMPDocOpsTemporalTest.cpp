@@ -1,0 +1,457 @@
+#include <qeltemporalxmp/XMPDocOpsTemporal.h>
+
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <korvelxmp/XMPNamespaces.h>
+#include <qelmediatypes/TickTime.h>
+
+namespace {
+
+namespace ns = korvel::xmp::ns;
+using korvel::xmp::XMPMeta;
+using korvel::xmp::XMPMetaPtr;
+using Info = XMPTemporalMetadataInfo;
+
+constexpr std::int64_t kTicksPerSecond = qelmediatypes::TickTime::kTicksPerSecond;
+constexpr std::int64_t kTicksPerFrame25 = kTicksPerSecond / 25;
+
+std::string Packet(std::string const& tracks, std::string const& mediaManagement = "") {
+  return std::string("<x:xmpmeta xmlns:x=\"") + ns::kPacketWrapper + "\"><rdf:RDF xmlns:rdf=\"" +
+         ns::kRDF + "\"><rdf:Description rdf:about=\"\" xmlns:xmpDM=\"" + ns::kXMPDynamicMedia +
+         "\" xmlns:xmpMM=\"" + ns::kXMPMediaManagement + "\" xmlns:stEvt=\"" +
+         ns::kResourceEvent + "\" xmlns:dc=\"" + ns::kDublinCore + "\">" + mediaManagement +
+         (tracks.empty() ? "" : "<xmpDM:Tracks><rdf:Bag>" + tracks + "</rdf:Bag></xmpDM:Tracks>") +
+         "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+std::string Track(std::string const& type, std::string const& rate, std::string const& markers,
+                  std::string const& name = "") {
+  std::string text = "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>" + type +
+                     "</xmpDM:trackType>";
+  if (!name.empty()) text += "<xmpDM:trackName>" + name + "</xmpDM:trackName>";
+  if (!rate.empty()) text += "<xmpDM:frameRate>" + rate + "</xmpDM:frameRate>";
+  if (!markers.empty()) text += "<xmpDM:markers><rdf:Seq>" + markers + "</rdf:Seq></xmpDM:markers>";
+  return text + "</rdf:li>";
+}
+
+std::string Marker(std::string const& fields) {
+  return "<rdf:li rdf:parseType=\"Resource\">" + fields + "</rdf:li>";
+}
+
+std::string Word(std::string const& name, int start, int duration) {
+  return Marker("<xmpDM:startTime>" + std::to_string(start) + "</xmpDM:startTime><xmpDM:duration>" +
+                std::to_string(duration) + "</xmpDM:duration><xmpDM:name>" + name +
+                "</xmpDM:name><xmpDM:type>Speech</xmpDM:type>");
+}
+
+std::string Field(Info const& marker, int field) {
+  std::string text;
+  marker.GetMarkerField(text, field);
+  return text;
+}
+
+std::string TypeOf(XMPTrack const& track) {
+  std::string type;
+  track.GetTrackType(type);
+  return type;
+}
+
+std::vector<std::string> TrackTypes(XMPDocOpsTemporal& doc) {
+  std::vector<std::string> types;
+  for (auto it = doc.TrackListIteratorBegin(); it != doc.TrackListIteratorEnd(); ++it) {
+    types.push_back(TypeOf(*it));
+  }
+  return types;
+}
+
+std::vector<std::string> Names(XMPTrack& track) {
+  std::vector<std::string> names;
+  for (auto it = track.MarkerListIteratorBegin(); it != track.MarkerListIteratorEnd(); ++it) {
+    names.push_back(Field(it->second, Info::kInfoField_Name));
+  }
+  return names;
+}
+
+struct Opened {
+  XMPMetaPtr xmp;
+  XMPDocOpsTemporal doc;
+  explicit Opened(std::string const& packet) : xmp(XMPMeta::Parse(packet)) {
+    doc.OpenXMP(xmp->Ref(), "", 0);
+  }
+  XMPTrack& First() { return *doc.TrackListIteratorBegin(); }
+};
+
+std::string StructField(XMPMeta const& xmp, std::string const& path, char const* name,
+                        char const* fieldNS = ns::kXMPDynamicMedia) {
+  std::string value;
+  xmp.GetStructField(ns::kXMPDynamicMedia, path, fieldNS, name, &value, nullptr);
+  return value;
+}
+
+// --- Reading ------------------------------------------------------------------------------------
+
+TEST(XMPDocOpsTemporalReadTest, ReadsTracksInStoredOrderAndMarkersByStart) {
+  Opened opened(Packet(
+      Track("Comment", "f25", Word("note", 0, 5)) +
+      Track("Speech", "f25",
+            Word("world", 16, 10) +
+                Marker("<xmpDM:startTime>0</xmpDM:startTime><xmpDM:duration>14</xmpDM:duration>"
+                       "<xmpDM:name>Hello</xmpDM:name><xmpDM:type>Speech</xmpDM:type>"
+                       "<xmpDM:speaker>Anna</xmpDM:speaker><xmpDM:probability>88</xmpDM:probability>"
+                       "<xmpDM:cuePointParams><rdf:Seq>"
+                       "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>primary</xmpDM:key>"
+                       "<xmpDM:value>Hallo</xmpDM:value></rdf:li>"
+                       "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>other</xmpDM:key></rdf:li>"
+                       "</rdf:Seq></xmpDM:cuePointParams>"),
+            "Transcript")));
+  ASSERT_EQ(TrackTypes(opened.doc), (std::vector<std::string>{"Comment", "Speech"}));
+  XMPTrack& speech = *std::next(opened.doc.TrackListIteratorBegin());
+  std::string name;
+  speech.GetTrackName(name);
+  EXPECT_EQ(name, "Transcript");
+  ASSERT_EQ(Names(speech), (std::vector<std::string>{"Hello", "world"}));
+
+  Info const& hello = speech.MarkerListIteratorBegin()->second;
+  EXPECT_EQ(speech.MarkerListIteratorBegin()->first, 0);
+  EXPECT_EQ(hello.startTicks, 0);
+  EXPECT_EQ(hello.durationTicks, 14 * kTicksPerFrame25);
+  EXPECT_EQ(Field(hello, Info::kInfoField_Speaker), "Anna");
+  EXPECT_EQ(Field(hello, Info::kInfoField_Probability), "88");
+  EXPECT_EQ(Field(hello, Info::kInfoField_Type), "Speech");
+  ASSERT_EQ(hello.cuePointParams.size(), 2u);
+  EXPECT_EQ(hello.cuePointParams[0], XMPCuePointParam("primary", "Hallo"));
+  EXPECT_EQ(hello.cuePointParams[1], XMPCuePointParam("other", ""));
+  Info const& world = std::next(speech.MarkerListIteratorBegin())->second;
+  EXPECT_EQ(world.startTicks, 16 * kTicksPerFrame25);
+  EXPECT_EQ(Field(world, Info::kInfoField_Speaker), "");
+}
+
+TEST(XMPDocOpsTemporalReadTest, FrameRateForms) {
+  struct Case {
+    char const* text;
+    bool valid;
+    std::int64_t numerator;
+    std::int64_t denominator;
+  } const cases[] = {
+      {"f25", true, 25, 1},
+      {"f30000s1001", true, 30000, 1001},
+      {"f254016000000", true, 254016000000, 1},
+      {"", false, 0, 0},
+      {"f", false, 0, 0},
+      {"25", false, 0, 0},
+      {"F25", false, 0, 0},
+      {"f0", false, 0, 0},
+      {"f-25", false, 0, 0},
+      {"f+25", false, 0, 0},
+      {"f 25", false, 0, 0},
+      {"f25 ", false, 0, 0},
+      {"f25s", false, 0, 0},
+      {"f25s0", false, 0, 0},
+      {"f25s1s1", false, 0, 0},
+      {"fs1001", false, 0, 0},
+      {"f2.5", false, 0, 0},
+      {"f99999999999999999999", false, 0, 0},
+      {"f25s99999999999", false, 0, 0},
+  };
+  for (Case const& c : cases) {
+    XMPFrameRate rate;
+    EXPECT_EQ(rate.Parse(c.text), c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(rate.numerator, c.numerator) << c.text;
+      EXPECT_EQ(rate.denominator, c.denominator) << c.text;
+      EXPECT_EQ(rate.ToString(), c.text);
+    } else {
+      EXPECT_EQ(rate.numerator, 0) << c.text;  // left as it was
+    }
+  }
+}
+
+TEST(XMPDocOpsTemporalReadTest, FramesBecomeTicksAtTheTrackRate) {
+  Opened opened(Packet(Track("Speech", "f30000s1001", Word("a", 1, 3) + Word("b", -2, 0))));
+  XMPTrack& track = opened.First();
+  ASSERT_EQ(Names(track), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(track.MarkerListIteratorBegin()->second.startTicks, -2 * 23543520);
+  Info const& a = std::next(track.MarkerListIteratorBegin())->second;
+  EXPECT_EQ(a.startTicks, 23543520);  // 1001/30000 of a second
+  EXPECT_EQ(a.durationTicks, 3 * 23543520);
+}
+
+// Each of these items cannot be read as a track; it is not listed, the good track after it is,
+// and saving leaves the bad item exactly as stored.
+TEST(XMPDocOpsTemporalReadTest, UnreadableTracksAreSkippedAndKeptAsStored) {
+  std::string const good = Track("Speech", "f25", Word("kept", 0, 1));
+  struct Case {
+    char const* what;
+    std::string item;
+  } const cases[] = {
+      {"not a structure", "<rdf:li>Speech</rdf:li>"},
+      {"no frame rate", Track("Speech", "", Word("x", 0, 1))},
+      {"malformed frame rate", Track("Speech", "f25s0", Word("x", 0, 1))},
+      {"marker without start", Track("Speech", "f25",
+                                     Marker("<xmpDM:duration>3</xmpDM:duration>"))},
+      {"fractional start", Track("Speech", "f25", Marker("<xmpDM:startTime>1.5</xmpDM:startTime>"))},
+      {"start out of range",
+       Track("Speech", "f25", Marker("<xmpDM:startTime>999999999999999999</xmpDM:startTime>"))},
+      {"malformed duration",
+       Track("Speech", "f25",
+             Marker("<xmpDM:startTime>1</xmpDM:startTime><xmpDM:duration>x</xmpDM:duration>"))},
+      {"marker not a structure", Track("Speech", "f25", "<rdf:li>7</rdf:li>")},
+      {"markers not an array",
+       "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>Speech</xmpDM:trackType>"
+       "<xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers>none</xmpDM:markers></rdf:li>"},
+      {"cue points not an array",
+       Track("Speech", "f25",
+             Marker("<xmpDM:startTime>1</xmpDM:startTime>"
+                    "<xmpDM:cuePointParams>primary</xmpDM:cuePointParams>"))},
+      {"cue point with an unknown field",
+       Track("Speech", "f25",
+             Marker("<xmpDM:startTime>1</xmpDM:startTime><xmpDM:cuePointParams><rdf:Seq>"
+                    "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>k</xmpDM:key>"
+                    "<dc:title>t</dc:title></rdf:li></rdf:Seq></xmpDM:cuePointParams>"))},
+      {"marker field that is a structure",
+       Track("Speech", "f25",
+             Marker("<xmpDM:startTime>1</xmpDM:startTime>"
+                    "<xmpDM:location rdf:parseType=\"Resource\"><xmpDM:name>n</xmpDM:name>"
+                    "</xmpDM:location>"))},
+  };
+  for (Case const& c : cases) {
+    Opened opened(Packet(c.item + good));
+    ASSERT_EQ(TrackTypes(opened.doc), std::vector<std::string>{"Speech"}) << c.what;
+    EXPECT_EQ(Names(opened.First()), std::vector<std::string>{"kept"}) << c.what;
+
+    XMPMetaPtr const before = opened.xmp->Clone();
+    XMPTrack& track = opened.First();
+    track.AddMarker(track.MarkerListIteratorEnd(), Info("added", "", 25 * kTicksPerFrame25, 0,
+                                                        "Speech", "", "", "", {}, "", ""));
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
+    Opened reread(opened.xmp->SerializeToBuffer());
+    EXPECT_EQ(Names(reread.First()), (std::vector<std::string>{"kept", "added"})) << c.what;
+    // Item 1, the unreadable one, is unchanged: compare the objects without the track written
+    // and without the save's history.
+    for (XMPMeta* meta : {before.get(), opened.xmp.get()}) {
+      meta->DeleteArrayItem(ns::kXMPDynamicMedia, "Tracks", 2);
+      meta->DeleteSchema(ns::kXMPMediaManagement);
+    }
+    EXPECT_EQ(before->SerializeToBuffer(), opened.xmp->SerializeToBuffer()) << c.what;
+  }
+}
+
+TEST(XMPDocOpsTemporalReadTest, NoTracksWithoutObjectOrTrackList) {
+  XMPDocOpsTemporal doc;
+  EXPECT_FALSE(doc.OpenXMP(static_cast<__XMPMeta__*>(nullptr), nullptr, 0));
+  EXPECT_TRUE(TrackTypes(doc).empty());
+  EXPECT_FALSE(doc.PrepareForSave(nullptr, 0));
+  EXPECT_TRUE(doc.HasPartChanged("xmp.iid:1", "/metadata"));
+
+  for (std::string const& packet :
+       {Packet(""), Packet("", "<xmpDM:Tracks>Speech</xmpDM:Tracks>")}) {
+    Opened opened(packet);
+    EXPECT_TRUE(TrackTypes(opened.doc).empty()) << packet;
+  }
+}
+
+// --- Markers --------------------------------------------------------------------------------------
+
+TEST(XMPTrackTest, AddMarkerLandsBeforeThePositionWhenItsStartFits) {
+  XMPTrack track("Speech", "", XMPFrameRate{25, 1});
+  auto const make = [](char const* name, std::int64_t start) {
+    return Info(name, "", start, 0, "Speech", "", "", "", {}, "", "");
+  };
+  auto const b = track.AddMarker(track.MarkerListIteratorEnd(), make("b", 10));
+  track.AddMarker(track.MarkerListIteratorEnd(), make("d", 30));
+  auto const a = track.AddMarker(b, make("a", 10));  // equal start, before b
+  EXPECT_EQ(std::next(a), b);
+  auto const c = track.AddMarker(std::next(b), make("c", 20));
+  EXPECT_EQ(std::prev(c), b);
+  track.AddMarker(a, make("e", 40));  // does not fit before a: placed by start
+  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+
+  track.RemoveMarker(b);
+  track.RemoveMarker(track.MarkerListIteratorEnd());  // no marker: nothing happens
+  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "c", "d", "e"}));
+  EXPECT_EQ(std::next(a), c);
+}
+
+TEST(XMPTemporalMetadataInfoTest, ConstructorFillsEveryField) {
+  Info const marker("name", "comment", 5, 6, "type", "location", "target", "cuePointType",
+                    {XMPCuePointParam("k", "v"), XMPCuePointParam(nullptr, nullptr)}, "speaker",
+                    "42");
+  struct Case {
+    int field;
+    char const* text;
+  } const cases[] = {
+      {Info::kInfoField_Name, "name"},           {Info::kInfoField_Comment, "comment"},
+      {Info::kInfoField_StartTime, "5"},         {Info::kInfoField_Duration, "6"},
+      {Info::kInfoField_Type, "type"},           {Info::kInfoField_Location, "location"},
+      {Info::kInfoField_Target, "target"},       {Info::kInfoField_CuePointType, "cuePointType"},
+      {Info::kInfoField_Speaker, "speaker"},     {Info::kInfoField_Probability, "42"},
+      {9, ""},                                   {0, ""},
+  };
+  for (Case const& c : cases) EXPECT_EQ(Field(marker, c.field), c.text) << c.field;
+  std::string key;
+  std::string value;
+  marker.cuePointParams[1].GetKey(key);
+  marker.cuePointParams[1].GetValue(value);
+  EXPECT_EQ(key + value, "");
+  EXPECT_EQ(marker.startTicks, 5);
+  EXPECT_EQ(marker.durationTicks, 6);
+}
+
+// --- Writing --------------------------------------------------------------------------------------
+
+TEST(XMPDocOpsTemporalWriteTest, EditedMarkersRoundTripThroughTheXMP) {
+  Opened opened(Packet(
+      Track("Speech", "f25",
+            Word("one", 0, 4) + Word("two", 5, 4) +
+                Marker("<xmpDM:startTime>10</xmpDM:startTime><xmpDM:name>three</xmpDM:name>"
+                       "<dc:title>kept by other tools</dc:title>")) +
+      Track("Speech", "f25", Word("second track", 0, 1))));
+  XMPTrack& track = opened.First();
+  auto it = track.MarkerListIteratorBegin();
+  Info const replacement("ONE", "", it->second.startTicks, 3 * kTicksPerFrame25, "Speech", "", "",
+                         "", {XMPCuePointParam("primary", "won"), XMPCuePointParam("secondary", "on")},
+                         "Anna", "-1");
+  it->second = replacement;
+  track.RemoveMarker(std::next(it));
+  Info const inserted("new", "", 20 * kTicksPerFrame25, kTicksPerFrame25, "Speech", "", "", "", {},
+                      "", "");
+  track.AddMarker(track.MarkerListIteratorEnd(), inserted);
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave("Test Agent", 0));
+
+  Opened reread(opened.xmp->SerializeToBuffer());
+  ASSERT_EQ(TrackTypes(reread.doc), (std::vector<std::string>{"Speech", "Speech"}));
+  XMPTrack& again = reread.First();
+  ASSERT_EQ(Names(again), (std::vector<std::string>{"ONE", "three", "new"}));
+  EXPECT_EQ(again.MarkerListIteratorBegin()->second, replacement);
+  EXPECT_EQ(std::prev(again.MarkerListIteratorEnd())->second, inserted);
+  // The unknown field of the untouched marker is written back; its missing duration stays
+  // missing.
+  std::string const third = "Tracks[1]/xmpDM:markers[2]";
+  EXPECT_EQ(StructField(*reread.xmp, third, "title", ns::kDublinCore), "kept by other tools");
+  EXPECT_FALSE(reread.xmp->DoesStructFieldExist(ns::kXMPDynamicMedia, third, ns::kXMPDynamicMedia,
+                                                "duration"));
+  EXPECT_EQ(StructField(*reread.xmp, "Tracks[1]/xmpDM:markers[3]", "startTime"), "20");
+  EXPECT_EQ(Names(*std::next(reread.doc.TrackListIteratorBegin())),
+            std::vector<std::string>{"second track"});
+}
+
+TEST(XMPDocOpsTemporalWriteTest, TimesFinerThanATickAreWrittenBackAsRead) {
+  // 254016000000 frames a second: 360 frames to a tick. Frame 7 reads as tick 0.
+  Opened opened(Packet(Track("Speech", "f254016000000", Word("a", 7, 720) + Word("b", 1000, 1))));
+  XMPTrack& track = opened.First();
+  EXPECT_EQ(track.MarkerListIteratorBegin()->second.startTicks, 0);
+  EXPECT_EQ(track.MarkerListIteratorBegin()->second.durationTicks, 2);
+  std::next(track.MarkerListIteratorBegin())->second.durationTicks = 5;  // changed: converted
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  EXPECT_EQ(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[1]", "startTime"), "7");
+  EXPECT_EQ(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[1]", "duration"), "720");
+  EXPECT_EQ(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[2]", "duration"), "1800");
+}
+
+TEST(XMPDocOpsTemporalWriteTest, SaveRecordsANewInstanceInTheHistory) {
+  Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1)),
+                       "<xmpMM:InstanceID>xmp.iid:old</xmpMM:InstanceID>"));
+  EXPECT_FALSE(opened.doc.PrepareForSave(nullptr, 0));  // nothing changed: nothing written
+  std::string id;
+  opened.xmp->GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, nullptr);
+  EXPECT_EQ(id, "xmp.iid:old");
+
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave("Agent", 0));
+  opened.xmp->GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, nullptr);
+  EXPECT_NE(id, "xmp.iid:old");
+  EXPECT_EQ(id.rfind("xmp.iid:", 0), 0u);
+  EXPECT_EQ(opened.xmp->CountArrayItems(ns::kXMPMediaManagement, "History"), 1);
+  auto const event = [&](char const* field) {
+    std::string value;
+    opened.xmp->GetStructField(ns::kXMPMediaManagement, "History[1]", ns::kResourceEvent, field,
+                               &value, nullptr);
+    return value;
+  };
+  EXPECT_EQ(event("action"), "saved");
+  EXPECT_EQ(event("instanceID"), id);
+  EXPECT_EQ(event("changed"), "/metadata/xmpDM/Tracks");
+  EXPECT_EQ(event("softwareAgent"), "Agent");
+  EXPECT_EQ(event("when").size(), std::string("2026-01-01T00:00:00Z").size());
+  EXPECT_EQ(XMPDocOpsTemporal::TracksPartKey(), "/metadata/xmpDM/Tracks");
+
+  EXPECT_FALSE(opened.doc.HasPartChanged(id.c_str(), "/metadata/xmpDM/Tracks"));
+  EXPECT_TRUE(opened.doc.HasPartChanged("xmp.iid:old", "/metadata/xmpDM/Tracks"));
+  EXPECT_FALSE(opened.doc.HasChanges());
+}
+
+// --- The history ----------------------------------------------------------------------------------
+
+std::string Event(char const* instance, char const* changed) {
+  std::string text = "<rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action>"
+                     "<stEvt:instanceID>" + std::string(instance) + "</stEvt:instanceID>";
+  if (changed != nullptr) text += "<stEvt:changed>" + std::string(changed) + "</stEvt:changed>";
+  return text + "</rdf:li>";
+}
+
+TEST(XMPDocOpsTemporalHistoryTest, PartChangedAfterAnInstance) {
+  struct Case {
+    char const* laterChange;  // null: the later event names no part
+    char const* key;
+    bool changed;
+  } const cases[] = {
+      {"/metadata/xmpDM/Tracks", "/metadata/xmpDM/Tracks", true},
+      {"/metadata", "/metadata/xmpDM/Tracks", true},
+      {"/", "/metadata/xmpDM/Tracks", true},
+      {"/metadata/xmpDM", "/metadata/xmpDM/Tracks", true},
+      {"/metadata/xmpDM/Tracks/x", "/metadata/xmpDM/Tracks", true},
+      {"/metadata/dc/title", "/metadata/xmpDM/Tracks", false},
+      {"/metadata/xmpDM/TracksOld", "/metadata/xmpDM/Tracks", false},
+      {"/content", "/metadata/xmpDM/Tracks", false},
+      {"/content; /metadata/xmpDM/Tracks", "/metadata/xmpDM/Tracks", true},
+      {"/content;;", "/metadata/xmpDM/Tracks", false},
+      {"", "/metadata/xmpDM/Tracks", true},
+      {nullptr, "/metadata/xmpDM/Tracks", true},
+      {"/metadata/dc/title", "", true},
+      {"/metadata/dc/title", nullptr, true},
+  };
+  for (Case const& c : cases) {
+    std::string const history = "<xmpMM:InstanceID>xmp.iid:3</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
+                                Event("xmp.iid:1", "/") + Event("xmp.iid:2", "/metadata") +
+                                Event("xmp.iid:3", c.laterChange) + "</rdf:Seq></xmpMM:History>";
+    Opened opened(Packet("", history));
+    EXPECT_EQ(opened.doc.HasPartChanged("xmp.iid:2", c.key), c.changed)
+        << (c.laterChange ? c.laterChange : "(none)") << " / " << (c.key ? c.key : "(null)");
+    // The current instance: nothing saved after it.
+    EXPECT_FALSE(opened.doc.HasPartChanged("xmp.iid:3", c.key));
+  }
+}
+
+TEST(XMPDocOpsTemporalHistoryTest, UnknownInstancesCountAsChanged) {
+  Opened opened(Packet("", "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
+                               Event("xmp.iid:1", "/metadata/dc") + "</rdf:Seq></xmpMM:History>"));
+  EXPECT_TRUE(opened.doc.HasPartChanged("xmp.iid:unknown", "/metadata/xmpDM/Tracks"));
+  EXPECT_TRUE(opened.doc.HasPartChanged("", "/metadata/xmpDM/Tracks"));
+  EXPECT_TRUE(opened.doc.HasPartChanged(nullptr, "/metadata/xmpDM/Tracks"));
+  // The last recorded instance is not the current one: a save came after it unrecorded.
+  EXPECT_TRUE(opened.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
+
+  Opened noHistory(Packet("", "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
+                              "<xmpMM:History>lost</xmpMM:History>"));
+  EXPECT_TRUE(noHistory.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
+  EXPECT_FALSE(noHistory.doc.HasPartChanged("xmp.iid:2", "/metadata/xmpDM/Tracks"));
+}
+
+TEST(XMPDocOpsTemporalHistoryTest, SaveKeepsAHistoryThatIsNoArray) {
+  Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1)),
+                       "<xmpMM:History>lost</xmpMM:History>"));
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  std::string history;
+  opened.xmp->GetProperty(ns::kXMPMediaManagement, "History", &history, nullptr);
+  EXPECT_EQ(history, "lost");
+  std::string id;
+  ASSERT_TRUE(opened.xmp->GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, nullptr));
+  EXPECT_FALSE(opened.doc.HasPartChanged(id.c_str(), "/metadata/xmpDM/Tracks"));
+}
+
+}  // namespace
