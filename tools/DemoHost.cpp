@@ -1,6 +1,7 @@
 // The demo host: starts the library as a video-editing host would, shows the metadata of one file
 // in the library's metadata panel, and renders the panel to PNG pictures with the cairo supplier:
-// every row open, selection mode with some paths chosen, and a search.
+// every row open, selection mode with some paths chosen, and a search. Last it stacks the clip's
+// panels in the three-section container, as a host's clip window does, and renders that.
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <qelmetadata/Providers.h>
 #include <qelmetadataui/Library.h>
 #include <qelmetadataui/MetadataView.h>
+#include <qelmetadataui/TriSectionSplitterView.h>
+#include <qelmetadataui/XMPIcons.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/pictor/CairoSupplier.h>
 #include <qelui/pictor/Theme.h>
@@ -93,6 +96,25 @@ std::set<qelmetadata::Path> SomeLeaves() {
   return chosen;
 }
 
+// The clip window of a host: the metadata panel on top, then the speech transcript and the script
+// dialogue, each in a section of the three-section container, with the "Powered By XMP" logo in
+// the metadata section's header.
+boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> BuildClipSections(
+    boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider,
+    qelui::pictor::SupplierInterface const* supplier, std::string const& file) {
+  boost::intrusive_ptr<qelmetadataui::MetadataView> panel(new qelmetadataui::MetadataView());
+  panel->SetProvider(provider);
+  boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> sections(
+      new qelmetadataui::TriSectionSplitterView(panel, nullptr, nullptr));
+  sections->SetSectionPrimaryText(0, u"Metadata");
+  sections->SetSectionSecondaryText(0, UTF8to16(fs::path(file).filename().string()));
+  sections->SetSectionImages(0, qelmetadataui::utility::GetXMPIconLight(supplier),
+                             qelmetadataui::utility::GetXMPIconDark(supplier));
+  sections->SetSectionPrimaryText(1, u"Speech Transcript");
+  sections->SetSectionPrimaryText(2, u"Script");
+  return sections;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +184,12 @@ int main(int argc, char** argv) {
   panel->SetRapidFindString(UTF8to16(options.searchText));
   ok = WritePicture(*window, supplier, options.width, options.height, out / "panel-search.png",
                     ("searching for \"" + options.searchText + "\"").c_str()) && ok;
+
+  window->ChildRemove(panel.get());
+  auto const sections = BuildClipSections(provider, &supplier, options.file);
+  window->ChildPushBack(sections);
+  sections->UI_SetLocalRectF(qelcore::geom::RectT<float>(0, 0, width, height));
+  ok = WritePicture(*window, supplier, options.width, options.height, out / "sections.png",
+                    "panel, transcript and script in three sections") && ok;
   return ok ? 0 : 1;
 }

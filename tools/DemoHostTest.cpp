@@ -74,7 +74,9 @@ TEST(DemoHost, RendersEveryViewOfTheSampleToNonBlankPictures) {
   RunResult const run = RunDemo("--out '" + kOutput + "' --size 420x640");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::size_t pictures = 0;
+  std::set<std::string> names;
   for (std::string const& png : WrittenPictures(run.output)) {
+    names.insert(fs::path(png).filename().string());
     int width = 0, height = 0;
     // Text, frames and controls give many shades; a blank or one-colour picture gives one or two.
     EXPECT_GT(DistinctColours(png, width, height), 20u) << png;
@@ -83,6 +85,9 @@ TEST(DemoHost, RendersEveryViewOfTheSampleToNonBlankPictures) {
     ++pictures;
   }
   EXPECT_GE(pictures, 3u) << run.output;
+  // The panel alone, and the clip window's three sections holding it.
+  EXPECT_EQ(names.count("panel.png"), 1u) << run.output;
+  EXPECT_EQ(names.count("sections.png"), 1u) << run.output;
 }
 
 TEST(DemoHost, MissingFileFailsWithAMessage) {
