@@ -15,8 +15,10 @@
 #include <qelmetadata/Providers.h>
 #include <qelmetadataui/Library.h>
 #include <qelmetadataui/MetadataView.h>
+#include <qelmetadataui/TextTranscriptEditorView.h>
 #include <qelmetadataui/TriSectionSplitterView.h>
 #include <qelmetadataui/XMPIcons.h>
+#include <qelmetadataui/YarnelScriptView.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/pictor/CairoSupplier.h>
 #include <qelui/pictor/Theme.h>
@@ -104,8 +106,11 @@ boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> BuildClipSections(
     qelui::pictor::SupplierInterface const* supplier, std::string const& file) {
   boost::intrusive_ptr<qelmetadataui::MetadataView> panel(new qelmetadataui::MetadataView());
   panel->SetProvider(provider);
+  boost::intrusive_ptr<qelmetadataui::TextTranscriptEditorView> transcript(
+      new qelmetadataui::TextTranscriptEditorView(provider));
+  boost::intrusive_ptr<qelmetadataui::YarnelScriptView> script(new qelmetadataui::YarnelScriptView(provider));
   boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> sections(
-      new qelmetadataui::TriSectionSplitterView(panel, nullptr, nullptr));
+      new qelmetadataui::TriSectionSplitterView(panel, transcript, script));
   sections->SetSectionPrimaryText(0, u"Metadata");
   sections->SetSectionSecondaryText(0, UTF8to16(fs::path(file).filename().string()));
   sections->SetSectionImages(0, qelmetadataui::utility::GetXMPIconLight(supplier),
