@@ -364,6 +364,17 @@ TEST_F(ScriptViewDrawingTest, RowsAreDrawnAtTheScrollOffset) {
   EXPECT_EQ(rows.back().second, "line 8");
 }
 
+TEST_F(ScriptViewDrawingTest, APaintOfALongScriptDrawsOnlyTheRowsNearTheWindow) {
+  auto view = MakeView(DialogueProvider(NumberedLines(2000)), 300.0f, 100.0f);
+  Paint(view);
+  view->Bar()->SetValue(qelui::controls::UI_ScrollBar::Range(16000, 16098));
+  auto const surface = Paint(view);
+  // About seven rows show; each row draws four strings. Rows far outside are not drawn at all.
+  auto const strings = surface->Calls(SurfaceCall::kDrawString);
+  EXPECT_LT(strings.size(), 4u * 12u);
+  EXPECT_EQ(Rows(*surface).front().second, "line 1000");
+}
+
 TEST_F(ScriptViewDrawingTest, AResizeRewrapsAndKeepsTheMiddleOfTheWindow) {
   std::vector<Item> items = NumberedLines(40);
   items.push_back(Say("A", "aaaa bbbb cccc dddd"));
@@ -405,13 +416,13 @@ TEST_F(ScriptViewDrawingTest, NewDialogueRecomputesTheRange) {
 // ---- Real pixels -------------------------------------------------------------------------------
 
 TEST_F(ScriptViewDrawingTest, TheSampleClipPaintsReadableRowsWithCairo) {
-  auto const provider = boost::make_shared<qelmetadata::FileProvider>(qelcore::utility::UTF8to16(
-      std::string(std::getenv("QEL_SOURCE_DIR")) + "/tools/samples/harbour-crossing.xmp"));
+  auto const provider = boost::make_shared<qelmetadata::FileProvider>(scripttest::SampleClipPath());
   auto view = MakeView(provider, 360.0f, 120.0f);
   qelui::pictor::CairoSupplier cairo;
   auto surface = cairo.CreateCairoSurface(360, 120);
   Pictor pictor(&cairo, surface.get());
   view->UI_Draw(&pictor);
+  // QEL_SCRIPT_VIEW_PNG names a file to write the paint to, for looking at it.
   if (char const* out = std::getenv("QEL_SCRIPT_VIEW_PNG")) surface->WritePNG(out);
 
   auto const rgb = [&](int x, int y) { return surface->GetPixel(x, y); };

@@ -2,6 +2,7 @@
 // Fixtures of the script view tests: dialogue packets, a view that shows its cached lines, and a
 // view placed at a size.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <boost/optional.hpp>
@@ -34,6 +35,14 @@ inline std::string DialogueBody(std::vector<Item> const& items) {
 
 inline boost::shared_ptr<qelmetadata::PacketProvider> DialogueProvider(std::vector<Item> const& items) {
   return qeltest::ProviderFromPacket(DialogueBody(items));
+}
+
+/// The sample clip metadata shipped with the demo (a five-item script dialogue); empty when the
+/// tests run without QEL_SOURCE_DIR, which fails the test that reads it rather than crashing it.
+inline qelcore::U16String SampleClipPath() {
+  char const* const source = std::getenv("QEL_SOURCE_DIR");
+  if (source == nullptr) return qelcore::U16String();
+  return qelcore::utility::UTF8to16(std::string(source) + "/tools/samples/harbour-crossing.xmp");
 }
 
 /// A script view that lets a test read what it holds.

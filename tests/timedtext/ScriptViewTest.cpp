@@ -72,8 +72,7 @@ TEST_F(ScriptViewTest, ConsecutiveItemsOfOneSpeakerJoinIntoOneLine) {
 }
 
 TEST_F(ScriptViewTest, ReadsTheSampleClipsDialogue) {
-  auto const provider = boost::make_shared<qelmetadata::FileProvider>(qelcore::utility::UTF8to16(
-      std::string(std::getenv("QEL_SOURCE_DIR")) + "/tools/samples/harbour-crossing.xmp"));
+  auto const provider = boost::make_shared<qelmetadata::FileProvider>(scripttest::SampleClipPath());
   auto view = MakeView(provider);
   Texts const expected = {
       {"ANNA", "Good morning everyone, and welcome to the harbour. Today we follow the ferry to the island."},
