@@ -24,9 +24,7 @@ std::size_t CharacterBoundary(std::u16string_view text, std::size_t n) {
   return SplitsPair(text, n) ? n - 1 : n;
 }
 
-std::size_t FirstCharacterLength(std::u16string_view text) {
-  return SplitsPair(text, 1) ? 2 : 1;
-}
+std::size_t FirstCharacterLength(std::u16string_view text) { return SplitsPair(text, 1) ? 2 : 1; }
 
 float PrefixWidth(FontInterface const& font, std::u16string_view text, std::size_t n) {
   return font.GetTextWidth(text.data(), static_cast<int>(std::min<std::size_t>(n, INT_MAX)));

@@ -37,8 +37,9 @@ std::size_t CountCharactersThatFit(qelui::pictor::FontP const& font, qelcore::U1
                                    float maxWidth, BreakTest const& isBreak);
 /// The same, for a caller that knows lastBreak, the last position in text at which isBreak holds
 /// (npos for none), so that a long text is not searched again for every row.
-std::size_t CountCharactersThatFit(qelui::pictor::FontInterface const& font, std::u16string_view text,
-                                   float maxWidth, BreakTest const& isBreak, std::size_t lastBreak);
+std::size_t CountCharactersThatFit(qelui::pictor::FontInterface const& font,
+                                   std::u16string_view text, float maxWidth,
+                                   BreakTest const& isBreak, std::size_t lastBreak);
 
 /// Draws text with brush and font with its baseline starting at point; returns the point moved
 /// right by the text's width.

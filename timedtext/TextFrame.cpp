@@ -24,8 +24,7 @@ void FrameRectWithColor(Pictor* pictor, RectT<float>& rect, ColorRGBA const& col
   pictor->GetSurface()->StrokePath(*pen, *path);
 }
 
-void FrameRectWithThemeColor(Pictor* pictor, RectT<float> const& rect,
-                             int const& themeColorIndex) {
+void FrameRectWithThemeColor(Pictor* pictor, RectT<float> const& rect, int const& themeColorIndex) {
   RectT<float> copy = rect;
   FrameRectWithColor(pictor, copy, qelui::pictor::GetColor(themeColorIndex));
 }

@@ -12,8 +12,7 @@ void FrameRectWithColor(qelui::pictor::Pictor* pictor, qelui::pictor::RectT<floa
                         qelui::pictor::ColorRGBA const& color);
 
 /// FrameRectWithColor on a copy of rect, with the theme colour of themeColorIndex (GetColor).
-void FrameRectWithThemeColor(qelui::pictor::Pictor* pictor,
-                             qelui::pictor::RectT<float> const& rect,
+void FrameRectWithThemeColor(qelui::pictor::Pictor* pictor, qelui::pictor::RectT<float> const& rect,
                              int const& themeColorIndex);
 
 }  // namespace qelmetadataui

@@ -95,7 +95,7 @@ void YarnelScriptView::RegisterScriptNamespaces() {
     SXMPMeta::RegisterNamespace(ns::kDublinCore, "dc", &registered);
     SXMPMeta::RegisterNamespace(ns::kXMPScript, "xmpScript", &registered);
   } catch (...) {
-    // The namespaces are the toolkit's own already; a refusal does not stop the reading.
+    // A refused registration leaves the later ones undone; reading needs no prefix of its own.
   }
 }
 
@@ -115,8 +115,8 @@ void YarnelScriptView::ReadDialogueSequence(SXMPMeta meta, ScriptContent& conten
       std::string dialog;
       meta.GetStructField(ns::kXMPScript, itemPath.c_str(), ns::kXMPScript, kCharacterField,
                           &character, &options);
-      meta.GetStructField(ns::kXMPScript, itemPath.c_str(), ns::kXMPScript, kDialogField,
-                          &dialog, &options);
+      meta.GetStructField(ns::kXMPScript, itemPath.c_str(), ns::kXMPScript, kDialogField, &dialog,
+                          &options);
       AppendDialogue(content, qelcore::utility::UTF8to16(character),
                      qelcore::utility::UTF8to16(dialog));
     }
@@ -128,8 +128,7 @@ void YarnelScriptView::ReadDialogueSequence(SXMPMeta meta, ScriptContent& conten
 void YarnelScriptView::AppendDialogue(ScriptContent& content, U16String const& character,
                                       U16String const& dialog) {
   if (character.empty() && dialog.empty()) return;
-  if (!content.lines.empty() &&
-      content.lines.back().character == LimitScriptText(character)) {
+  if (!content.lines.empty() && content.lines.back().character == LimitScriptText(character)) {
     ScriptLine& last = content.lines.back();
     // Appended in place: a long run of one speaker's items costs their total length, not its
     // square.

@@ -127,8 +127,9 @@ void YarnelScriptView::LayoutLines(Pictor* pictor) const {
     std::size_t offset = 0;
     float room = avail - indent;
     while (!rest.empty()) {
-      std::size_t const restBreak =
-          (lastBreak != U16String::npos && lastBreak >= offset) ? lastBreak - offset : U16String::npos;
+      std::size_t const restBreak = (lastBreak != U16String::npos && lastBreak >= offset)
+                                        ? lastBreak - offset
+                                        : U16String::npos;
       std::size_t const n =
           std::min(CountCharactersThatFit(*font, rest, room, isBreak, restBreak), rest.size());
       line.wrappedLines.emplace_back(rest.substr(0, n));
@@ -172,12 +173,14 @@ void YarnelScriptView::DrawLines(Pictor* pictor) const {
       float x = r.x;
       float const top = y - s - kBandAboveBaseline;
       surface->FillRect(bandColor, RectT<float>(x, top, bandWidth, kRowHeight));
-      bool const nameHit = !searchTerm.empty() &&
-                           qelcore::utility::FoldCase(line.character).find(searchTerm) != U16String::npos;
+      bool const nameHit =
+          !searchTerm.empty() &&
+          qelcore::utility::FoldCase(line.character).find(searchTerm) != U16String::npos;
       if (nameHit) {
-        surface->FillRect(kSearchHitColor,
-                          RectT<float>(x, top, speakerPrefixWidth + line.characterWidth + speakerSuffixWidth,
-                                       kRowHeight));
+        surface->FillRect(
+            kSearchHitColor,
+            RectT<float>(x, top, speakerPrefixWidth + line.characterWidth + speakerSuffixWidth,
+                         kRowHeight));
       }
       BrushP const& nameBrush = nameHit ? markBrush : textBrush;
       PointT<float> pen(x, y - s);
@@ -194,7 +197,8 @@ void YarnelScriptView::DrawLines(Pictor* pictor) const {
     for (std::size_t i = 1; i < line.GetWrappedLineCount(); ++i) {
       U16String const& piece = line.GetWrappedLine(i);
       if (rowShows(y)) {
-        surface->FillRect(bandColor, RectT<float>(r.x, y - s - kBandAboveBaseline, bandWidth, kRowHeight));
+        surface->FillRect(bandColor,
+                          RectT<float>(r.x, y - s - kBandAboveBaseline, bandWidth, kRowHeight));
         DrawHighlightedText(pictor, textBrush, markBrush, font, piece,
                             static_cast<std::int32_t>(offset), PointT<float>(r.x, y - s), line);
       }
@@ -241,9 +245,8 @@ void YarnelScriptView::DrawHighlightedText(Pictor* pictor, BrushP const& textBru
     U16String const segment = piece.substr(pos, std::min(length, len - pos));
     if (inHit) {
       pictor->GetSurface()->FillRect(
-          kSearchHitColor,
-          RectT<float>(point.x, point.y - kBandAboveBaseline,
-                       lineFont->GetTextWidth(segment.c_str(), -1), kRowHeight));
+          kSearchHitColor, RectT<float>(point.x, point.y - kBandAboveBaseline,
+                                        lineFont->GetTextWidth(segment.c_str(), -1), kRowHeight));
       point = DrawTextAndAdvance(pictor, markBrush, lineFont, segment, point);
       ++k;
     } else if (!segment.empty()) {

@@ -46,7 +46,8 @@ ColorRGBA BandColour() { return qelui::pictor::GetColor(qelui::pictor::kTheme_Li
 bool IsSpace(char16_t c) { return c == u' '; }
 
 /// The row rule written plainly, over the whole text at every step, for comparison.
-std::size_t PlainCount(qelui::pictor::FontP const& font, U16String const& text, float max, bool useBreaks) {
+std::size_t PlainCount(qelui::pictor::FontP const& font, U16String const& text, float max,
+                       bool useBreaks) {
   if (text.empty()) return U16String::npos;
   if (font->GetTextWidth(text.c_str(), -1) <= max) return text.size();
   std::size_t best = 1;
@@ -103,7 +104,8 @@ TEST_F(CountCharactersThatFitTest, AgreesWithThePlainRuleOnLongTexts) {
     int const spaceEvery = round % 5 == 0 ? 0 : 1 + static_cast<int>(random() % 30);
     U16String text;
     for (std::size_t i = 0; i < length; ++i) {
-      text += (spaceEvery != 0 && random() % spaceEvery == 0) ? u' ' : char16_t(u'a' + random() % 26);
+      text +=
+          (spaceEvery != 0 && random() % spaceEvery == 0) ? u' ' : char16_t(u'a' + random() % 26);
     }
     float const max = static_cast<float>(random() % 300) - 5.0f;
     SCOPED_TRACE(qelcore::utility::UTF16to8(text) + " in " + std::to_string(max));
@@ -135,7 +137,8 @@ class ScriptViewDrawingTest : public ::testing::Test {
     std::vector<Drawn> drawn;
     for (SurfaceCall const& call : surface.VisibleDrawing()) {
       if (call.op != SurfaceCall::kDrawString) continue;
-      drawn.push_back({call.point.x, call.point.y, qelcore::utility::UTF16to8(call.text), call.color});
+      drawn.push_back(
+          {call.point.x, call.point.y, qelcore::utility::UTF16to8(call.text), call.color});
     }
     return drawn;
   }
@@ -175,7 +178,8 @@ class ScriptViewDrawingTest : public ::testing::Test {
 
   static std::vector<Item> NumberedLines(int count) {
     std::vector<Item> items;
-    for (int i = 0; i < count; ++i) items.push_back(Say(i % 2 ? "B" : "A", "line " + std::to_string(i)));
+    for (int i = 0; i < count; ++i)
+      items.push_back(Say(i % 2 ? "B" : "A", "line " + std::to_string(i)));
     return items;
   }
 
@@ -208,8 +212,9 @@ TEST_F(ScriptViewDrawingTest, EachLineIsItsBracketedSpeakerThenItsDialogueOnABan
 
 TEST_F(ScriptViewDrawingTest, LongDialogueWrapsBeforeSpacesAgainstTheFullRowWidth) {
   // 100 wide: 82 for text, of which 61.5 beside the name column of "A" (5.5 + 5.5 + 5.5 + 4).
-  auto view = MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd eeee ffff gggg"), Say("B", "x")}),
-                       100.0f, 200.0f);
+  auto view =
+      MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd eeee ffff gggg"), Say("B", "x")}),
+               100.0f, 200.0f);
   auto const surface = Paint(view);
   std::vector<std::pair<float, std::string>> const expected = {
       {13, "aaaa bbbb"}, {29, " cccc dddd"}, {45, " eeee ffff"}, {61, " gggg"}, {77, "x"}};
@@ -246,8 +251,12 @@ TEST_F(ScriptViewDrawingTest, SearchHitsAreBlackOnYellowAndAMatchingNameIsHighli
     float x;
     bool hit;
   };
-  Piece const first[] = {{"[", 2, true},  {"ANNA", 2 + kUnit, true}, {"]", 2 + 5 * kUnit, true},
-                         {"B", x0, false}, {"an", x0 + kUnit, true},  {"an", x0 + 3 * kUnit, true},
+  Piece const first[] = {{"[", 2, true},
+                         {"ANNA", 2 + kUnit, true},
+                         {"]", 2 + 5 * kUnit, true},
+                         {"B", x0, false},
+                         {"an", x0 + kUnit, true},
+                         {"an", x0 + 3 * kUnit, true},
                          {"a", x0 + 5 * kUnit, false}};
   ASSERT_GE(strings.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
@@ -274,7 +283,8 @@ TEST_F(ScriptViewDrawingTest, AHitRunningPastARowsEndIsHighlightedOnlyToThatEnd)
   auto view = MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd")}), 100.0f, 100.0f);
   view->SetCurrentSearchTerm(u"b c");
   auto const surface = Paint(view);
-  std::vector<std::pair<float, std::string>> const expected = {{13, "aaaa bbbb"}, {29, " cccc dddd"}};
+  std::vector<std::pair<float, std::string>> const expected = {{13, "aaaa bbbb"},
+                                                               {29, " cccc dddd"}};
   ASSERT_EQ(Rows(*surface), expected);
 
   std::vector<Drawn> const strings = Strings(*surface);
@@ -428,7 +438,9 @@ TEST_F(ScriptViewDrawingTest, TheSampleClipPaintsReadableRowsWithCairo) {
   auto const rgb = [&](int x, int y) { return surface->GetPixel(x, y); };
   // Opaque and within a rounding step of colour in every channel.
   auto const near = [](unsigned int pixel, ColorRGBA const& c) {
-    auto const close = [](unsigned int byte, float v) { return std::abs(int(byte) - int(v * 255.0f + 0.5f)) <= 1; };
+    auto const close = [](unsigned int byte, float v) {
+      return std::abs(int(byte) - int(v * 255.0f + 0.5f)) <= 1;
+    };
     return (pixel >> 24) == 0xFFu && close((pixel >> 16) & 0xFFu, c.red) &&
            close((pixel >> 8) & 0xFFu, c.green) && close(pixel & 0xFFu, c.blue);
   };

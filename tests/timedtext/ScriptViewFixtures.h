@@ -26,14 +26,16 @@ inline std::string DialogueBody(std::vector<Item> const& items) {
   std::string body = "<xmpScript:dialogSequence><rdf:Seq>";
   for (Item const& item : items) {
     body += "<rdf:li rdf:parseType=\"Resource\">";
-    if (item.character) body += "<xmpScript:character>" + *item.character + "</xmpScript:character>";
+    if (item.character)
+      body += "<xmpScript:character>" + *item.character + "</xmpScript:character>";
     if (item.dialog) body += "<xmpScript:dialog>" + *item.dialog + "</xmpScript:dialog>";
     body += "</rdf:li>";
   }
   return body + "</rdf:Seq></xmpScript:dialogSequence>";
 }
 
-inline boost::shared_ptr<qelmetadata::PacketProvider> DialogueProvider(std::vector<Item> const& items) {
+inline boost::shared_ptr<qelmetadata::PacketProvider> DialogueProvider(
+    std::vector<Item> const& items) {
   return qeltest::ProviderFromPacket(DialogueBody(items));
 }
 

@@ -53,15 +53,22 @@ TEST_F(ScriptViewTest, ConsecutiveItemsOfOneSpeakerJoinIntoOneLine) {
   Item const dialogOnly{boost::none, std::string("said")};
   Item const neither{boost::none, boost::none};
   JoinCase const cases[] = {
-      {"A A B A", {Say("A", "one"), Say("A", "two"), Say("B", "three"), Say("A", "four")},
+      {"A A B A",
+       {Say("A", "one"), Say("A", "two"), Say("B", "three"), Say("A", "four")},
        {{"A", "one two"}, {"B", "three"}, {"A", "four"}}},
       {"empty dialogue joined last", {Say("A", "one"), Say("A", "")}, {{"A", "one "}}},
       {"empty dialogue joined first", {Say("A", ""), Say("A", "one")}, {{"A", " one"}}},
-      {"case matters", {Say("Anna", "one"), Say("ANNA", "two")}, {{"Anna", "one"}, {"ANNA", "two"}}},
+      {"case matters",
+       {Say("Anna", "one"), Say("ANNA", "two")},
+       {{"Anna", "one"}, {"ANNA", "two"}}},
       {"empty speaker is a line", {Say("A", "one"), Say("", "two")}, {{"A", "one"}, {"", "two"}}},
       {"empty speakers join", {Say("", "one"), Say("", "two")}, {{"", "one two"}}},
-      {"an empty item is skipped", {Say("A", "one"), Say("", ""), Say("A", "two")}, {{"A", "one two"}}},
-      {"missing fields read as empty", {characterOnly, dialogOnly, neither}, {{"A", ""}, {"", "said"}}},
+      {"an empty item is skipped",
+       {Say("A", "one"), Say("", ""), Say("A", "two")},
+       {{"A", "one two"}}},
+      {"missing fields read as empty",
+       {characterOnly, dialogOnly, neither},
+       {{"A", ""}, {"", "said"}}},
   };
   for (JoinCase const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,7 +82,9 @@ TEST_F(ScriptViewTest, ReadsTheSampleClipsDialogue) {
   auto const provider = boost::make_shared<qelmetadata::FileProvider>(scripttest::SampleClipPath());
   auto view = MakeView(provider);
   Texts const expected = {
-      {"ANNA", "Good morning everyone, and welcome to the harbour. Today we follow the ferry to the island."},
+      {"ANNA",
+       "Good morning everyone, and welcome to the harbour. Today we follow the ferry to the "
+       "island."},
       {"MAREK", "Thanks, Anna. The crossing takes about forty minutes."},
       {"ANNA", "And the weather?"},
       {"MAREK", "Clear all day. You will see the lighthouse long before we arrive."}};
@@ -100,15 +109,19 @@ struct MalformedCase {
 TEST_F(ScriptViewTest, MalformedDialogueGivesWhatCanBeRead) {
   MalformedCase const cases[] = {
       {"no dialogue", "<dc:format>video/mp4</dc:format>", {}},
-      {"a simple value, not an array", "<xmpScript:dialogSequence>hello</xmpScript:dialogSequence>", {}},
+      {"a simple value, not an array",
+       "<xmpScript:dialogSequence>hello</xmpScript:dialogSequence>",
+       {}},
       {"a structure, not an array",
-       "<xmpScript:dialogSequence rdf:parseType=\"Resource\"><xmpScript:character>A</xmpScript:character>"
+       "<xmpScript:dialogSequence "
+       "rdf:parseType=\"Resource\"><xmpScript:character>A</xmpScript:character>"
        "</xmpScript:dialogSequence>",
        {}},
       {"simple items between structures",
        "<xmpScript:dialogSequence><rdf:Seq><rdf:li>just text</rdf:li>"
        "<rdf:li rdf:parseType=\"Resource\"><xmpScript:character>A</xmpScript:character>"
-       "<xmpScript:dialog>hi</xmpScript:dialog></rdf:li><rdf:li/></rdf:Seq></xmpScript:dialogSequence>",
+       "<xmpScript:dialog>hi</xmpScript:dialog></rdf:li><rdf:li/></rdf:Seq></"
+       "xmpScript:dialogSequence>",
        {{"A", "hi"}}},
       {"a field that is itself a structure",
        "<xmpScript:dialogSequence><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
@@ -130,9 +143,10 @@ TEST_F(ScriptViewTest, HugeTextsAreCutToTheLineLimitAndStillWrap) {
   // One speaker whose items together hold more than a line keeps: the joined dialogue stops at
   // the limit. A giant word followed by a space wraps a character a row.
   std::string const name(kMaxScriptTextLength * 2, 'N');
-  auto view = MakeView(DialogueProvider({Say(name, "a"), Say(name, std::string(1000, 'w') + " tail"),
-                                         Say(name, std::string(kMaxScriptTextLength, 'f'))}),
-                       200.0f, 100.0f);
+  auto view =
+      MakeView(DialogueProvider({Say(name, "a"), Say(name, std::string(1000, 'w') + " tail"),
+                                 Say(name, std::string(kMaxScriptTextLength, 'f'))}),
+               200.0f, 100.0f);
   ASSERT_EQ(view->Lines().size(), 1u);
   ScriptLine const& line = view->Lines()[0];
   EXPECT_EQ(line.GetCharacter().size(), kMaxScriptTextLength);
@@ -170,7 +184,8 @@ TEST_F(ScriptViewTest, CuttingTheLimitNeverSplitsASurrogatePair) {
 TEST_F(ScriptViewTest, FollowsTheProvidersChanges) {
   auto const provider = DialogueProvider({Say("A", "one")});
   auto view = MakeView(provider);
-  provider->ResetPacket(qeltest::XMPPacket(scripttest::DialogueBody({Say("B", "two"), Say("C", "three")})));
+  provider->ResetPacket(
+      qeltest::XMPPacket(scripttest::DialogueBody({Say("B", "two"), Say("C", "three")})));
   EXPECT_EQ(view->Texts(), (Texts{{"B", "two"}, {"C", "three"}}));
   provider->ResetPacket(qeltest::XMPPacket("<dc:format>video/mp4</dc:format>"));
   EXPECT_FALSE(view->HasYarnelData());
