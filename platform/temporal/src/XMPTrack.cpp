@@ -49,9 +49,13 @@ XMPTrack::XMPTrack(std::string const& type, std::string const& name,
 
 MarkerListIterator XMPTrack::AddMarker(MarkerListIterator position,
                                        XMPTemporalMetadataInfo const& marker) {
-  // A hint is honoured by the multimap exactly when the key fits between the neighbours; the
-  // new element then lands immediately before the hint.
-  return markers_.insert(position, MarkerList::value_type(marker.startTicks, marker));
+  std::int64_t const start = marker.startTicks;
+  bool const fits = (position == markers_.end() || start <= position->first) &&
+                    (position == markers_.begin() || std::prev(position)->first <= start);
+  // A hint whose neighbours bound the key is where the multimap inserts, immediately before it;
+  // the upper bound of the key is always such a hint.
+  return markers_.insert(fits ? position : markers_.upper_bound(start),
+                         MarkerList::value_type(start, marker));
 }
 
 void XMPTrack::RemoveMarker(MarkerListIterator marker) {

@@ -266,11 +266,12 @@ TEST(XMPTrackTest, AddMarkerLandsBeforeThePositionWhenItsStartFits) {
   auto const c = track.AddMarker(std::next(b), make("c", 20));
   EXPECT_EQ(std::prev(c), b);
   track.AddMarker(a, make("e", 40));  // does not fit before a: placed by start
-  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  track.AddMarker(c, make("d2", 30));  // does not fit before c: after the equal start
+  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "b", "c", "d", "d2", "e"}));
 
   track.RemoveMarker(b);
   track.RemoveMarker(track.MarkerListIteratorEnd());  // no marker: nothing happens
-  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "c", "d", "e"}));
+  EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "c", "d", "d2", "e"}));
   EXPECT_EQ(std::next(a), c);
 }
 

@@ -1,0 +1,325 @@
+// The transcript's word model: words to and from markers, finding the speech track, when the
+// view reloads after a metadata change, and its registrations with the provider and listeners.
+
+#include <qelmetadataui/TextTranscriptEditorView.h>
+
+#include <string>
+#include <vector>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+#include <korvelxmp/XMPNamespaces.h>
+#include <qelmetadata/MetaDataProvider.h>
+
+#include "support/MetadataFixtures.h"
+
+namespace qelmetadataui {
+namespace {
+
+using qelmediatypes::TickTime;
+using Info = XMPTemporalMetadataInfo;
+
+constexpr std::int64_t kFrame = TickTime::kTicksPerSecond / 25;
+
+TickTime Frames(std::int64_t frames) { return TickTime::TicksToTime(frames * kFrame); }
+
+std::string Word(std::string const& name, int start, int duration,
+                 std::string const& extra = "") {
+  return "<rdf:li rdf:parseType=\"Resource\"><xmpDM:startTime>" + std::to_string(start) +
+         "</xmpDM:startTime><xmpDM:duration>" + std::to_string(duration) +
+         "</xmpDM:duration><xmpDM:name>" + name + "</xmpDM:name><xmpDM:type>Speech</xmpDM:type>" +
+         extra + "</rdf:li>";
+}
+
+std::string Track(std::string const& type, std::string const& words) {
+  return "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackName>" + type +
+         " track</xmpDM:trackName><xmpDM:trackType>" + type +
+         "</xmpDM:trackType><xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Seq>" + words +
+         "</rdf:Seq></xmpDM:markers></rdf:li>";
+}
+
+std::string Tracks(std::string const& tracks) {
+  return "<xmpDM:Tracks><rdf:Bag>" + tracks + "</rdf:Bag></xmpDM:Tracks>";
+}
+
+/// Document and instance ids with a history whose last save is the current instance.
+std::string Identity(std::string const& documentID = "xmp.did:clip") {
+  std::string text = "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
+                     "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+                     "<stEvt:action>saved</stEvt:action><stEvt:instanceID>xmp.iid:2"
+                     "</stEvt:instanceID><stEvt:changed>/metadata</stEvt:changed></rdf:li>"
+                     "</rdf:Seq></xmpMM:History>";
+  if (!documentID.empty()) text += "<xmpMM:DocumentID>" + documentID + "</xmpMM:DocumentID>";
+  return text;
+}
+
+std::string ThreeWords() {
+  return Tracks(Track("Speech", Word("Good", 0, 10) + Word("morning", 12, 8) + Word("all", 22, 5)));
+}
+
+std::vector<std::string> Names(XMPTrack* track) {
+  std::vector<std::string> names;
+  std::string name;
+  for (auto it = track->MarkerListIteratorBegin(); it != track->MarkerListIteratorEnd(); ++it) {
+    it->second.GetMarkerField(name, Info::kInfoField_Name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+/// Records every call of a selected-word listener: whether a word was passed.
+struct ListenerLog {
+  boost::shared_ptr<std::vector<bool>> calls = boost::make_shared<std::vector<bool>>();
+  TextTranscriptEditorView::SelectedWordListener function;
+
+  ListenerLog() {
+    boost::shared_ptr<std::vector<bool>> const log = calls;
+    function = boost::make_shared<TextTranscriptEditorView::SelectedWordFunction>(
+        [log](WordInfo const* word) { log->push_back(word != nullptr); });
+  }
+  std::size_t Count() const { return calls->size(); }
+};
+
+class TranscriptWordModelTest : public ::testing::Test {
+ protected:
+  qeltest::ScopedMetadataFramework framework;
+};
+
+// --- Words and markers ---------------------------------------------------------------------------
+
+TEST_F(TranscriptWordModelTest, MarkerToWordReadsEveryField) {
+  Info const marker("harbour", "", 3 * kFrame, 4 * kFrame, "Speech", "", "", "",
+                    {XMPCuePointParam("primary", "harbor"), XMPCuePointParam("other", "x"),
+                     XMPCuePointParam("secondary", "harder"), XMPCuePointParam("primary", "arbour")},
+                    "Anna Lind", "76");
+  WordInfo const word = MarkerToWordInfo(marker);
+  EXPECT_EQ(word.text, u"harbour");
+  EXPECT_EQ(word.primary, u"arbour");  // the last parameter of a key wins
+  EXPECT_EQ(word.secondary, u"harder");
+  EXPECT_EQ(word.speaker, u"Anna Lind");
+  EXPECT_EQ(word.probability, 76);
+  EXPECT_EQ(word.GetStart(), Frames(3));
+  EXPECT_EQ(word.GetDuration(), Frames(4));
+  EXPECT_EQ(word.GetEnd(), Frames(7));
+  EXPECT_EQ(MarkerEndTime(marker), Frames(7));
+  EXPECT_EQ(GetCuePointParam(marker, "Primary"), u"");  // keys compare byte for byte
+  EXPECT_EQ(GetCuePointParam(marker, "missing"), u"");
+
+  // Written back: one parameter per key, others dropped; the rest survives as read.
+  Info const written = WordToMarker(word);
+  ASSERT_EQ(written.cuePointParams.size(), 2u);
+  EXPECT_EQ(written.cuePointParams[0], XMPCuePointParam("primary", "arbour"));
+  EXPECT_EQ(written.cuePointParams[1], XMPCuePointParam("secondary", "harder"));
+  std::string type;
+  written.GetMarkerField(type, Info::kInfoField_Type);
+  EXPECT_EQ(type, "Speech");
+  EXPECT_EQ(written.startTicks, marker.startTicks);
+  EXPECT_EQ(written.durationTicks, marker.durationTicks);
+  WordInfo const again = MarkerToWordInfo(written);
+  EXPECT_EQ(again.text, word.text);
+  EXPECT_EQ(again.speaker, word.speaker);
+  EXPECT_EQ(again.probability, word.probability);
+}
+
+TEST_F(TranscriptWordModelTest, WordToMarkerWritesOnlyAlternativesThatAreNotEmpty) {
+  struct Case {
+    char16_t const* primary;
+    char16_t const* secondary;
+    std::vector<XMPCuePointParam> params;
+  } const cases[] = {
+      {u"", u"", {}},
+      {u"", u"B", {XMPCuePointParam("secondary", "B")}},
+      {u"A", u"", {XMPCuePointParam("primary", "A")}},
+      {u"A", u"B", {XMPCuePointParam("primary", "A"), XMPCuePointParam("secondary", "B")}},
+  };
+  for (Case const& c : cases) {
+    WordInfo const word(c.primary, c.secondary, u"w\u00e9rd", -1, Frames(1), Frames(2), u"S");
+    Info const marker = WordToMarker(word);
+    EXPECT_EQ(marker.cuePointParams, c.params);
+    std::string text;
+    marker.GetMarkerField(text, Info::kInfoField_Name);
+    EXPECT_EQ(text, "w\xc3\xa9rd");  // UTF-8
+    marker.GetMarkerField(text, Info::kInfoField_Probability);
+    EXPECT_EQ(text, "-1");
+  }
+}
+
+TEST_F(TranscriptWordModelTest, ProbabilityThatIsNotOneIntegerReadsAsUnreadable) {
+  struct Case {
+    char const* text;
+    std::int32_t probability;
+  } const cases[] = {
+      {"88", 88},
+      {"-1", -1},
+      {"+5", 5},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"", kUnreadableProbability},
+      {"high", kUnreadableProbability},
+      {"12x", kUnreadableProbability},
+      {" 12", kUnreadableProbability},
+      {"12 ", kUnreadableProbability},
+      {"1.5", kUnreadableProbability},
+      {"2147483648", kUnreadableProbability},
+      {"-99999999999", kUnreadableProbability},
+  };
+  for (Case const& c : cases) {
+    Info const marker("w", "", 0, 0, "Speech", "", "", "", {}, "", c.text);
+    EXPECT_EQ(GetMarkerProbability(marker), c.probability) << c.text;
+    EXPECT_EQ(MarkerToWordInfo(marker).probability, c.probability) << c.text;
+  }
+}
+
+// --- Tracks and paths ------------------------------------------------------------------------------
+
+TEST_F(TranscriptWordModelTest, SpeechTrackIsTheFirstOfTypeSpeechExactly) {
+  auto const provider = qeltest::ProviderFromPacket(
+      Tracks(Track("speech", Word("lower", 0, 1)) + Track("Comment", Word("note", 0, 1)) +
+             Track("Speech", Word("first", 0, 1)) + Track("Speech", Word("second", 0, 1))));
+  boost::shared_ptr<XMPDocOpsTemporal> const doc = OpenTemporalDocOps(provider);
+  ASSERT_TRUE(doc);
+  XMPTrack* const track = FindSpeechTrack(doc);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(Names(track), std::vector<std::string>{"first"});
+
+  EXPECT_EQ(FindSpeechTrack(boost::shared_ptr<XMPDocOpsTemporal>()), nullptr);
+  EXPECT_EQ(FindSpeechTrack(OpenTemporalDocOps(
+                qeltest::ProviderFromPacket(Tracks(Track("Comment", Word("n", 0, 1)))))),
+            nullptr);
+}
+
+TEST_F(TranscriptWordModelTest, TemporalDocumentNeedsMetadataAndKeepsTheProvidersObject) {
+  EXPECT_FALSE(OpenTemporalDocOps(qeltest::ProviderWithoutMetadata()));
+  EXPECT_FALSE(OpenTemporalDocOps(boost::shared_ptr<qelmetadata::MetaDataProvider>()));
+
+  auto const provider = qeltest::ProviderFromPacket(ThreeWords());
+  boost::shared_ptr<XMPDocOpsTemporal> const doc = OpenTemporalDocOps(provider);
+  ASSERT_TRUE(doc);
+  qelmetadata::MetaDataReadAccess access(provider);
+  EXPECT_EQ(doc->GetXMP(), *access);
+  EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Good", "morning", "all"}));
+}
+
+TEST_F(TranscriptWordModelTest, PathKeysNameTheSchemaPrefix) {
+  EXPECT_EQ(MetadataPathKey(TracksPath()), "/metadata/xmpDM/Tracks");
+  EXPECT_EQ(TracksPartKey(), "/metadata/xmpDM/Tracks");
+  qelmetadata::Path unknown = TracksPath();
+  unknown.schemaNamespace = "http://example.org/unknown/";
+  EXPECT_EQ(MetadataPathKey(unknown), "");
+  EXPECT_EQ(InstanceIDPath().propertyPath, "InstanceID");
+  EXPECT_EQ(DocumentIDPath().propertyPath, "DocumentID");
+  EXPECT_EQ(InstanceIDPath().schemaNamespace, korvel::xmp::ns::kXMPMediaManagement);
+}
+
+// --- Reloading -------------------------------------------------------------------------------------
+
+/// Saves a change of the first word's text as another writer would: through its own temporal
+/// document, with a new instance recorded in the history.
+void SaveTracksElsewhere(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider) {
+  qelmetadata::MetaDataUpdateAccess access(provider);
+  XMPDocOpsTemporal doc;
+  doc.OpenXMP(*access, "", 0);
+  XMPTrack* const track = &*doc.TrackListIteratorBegin();
+  track->MarkerListIteratorBegin()->second.SetMarkerField(Info::kInfoField_Name, "Bad");
+  doc.TrackListChanged();
+  doc.PrepareForSave(nullptr, 0);
+  access.AddChange(TracksPath());
+}
+
+TEST_F(TranscriptWordModelTest, MetadataChangeKeepsTheWordsOnlyWhenTheTracksAreUnchanged) {
+  auto const provider = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  ListenerLog log;
+  view->NotifyOnSelectedWordChanged(log.function);
+
+  // Same document, known instance, tracks unchanged, same object: nothing happens.
+  provider->NotifyListeners();
+  qeltest::SetTextAt(provider, qeltest::MakePath(qelmetadata::kStandardSchema_DublinCore, "title"),
+                     "Harbour");
+  EXPECT_EQ(log.Count(), 0u);
+
+  // A new XMP object always reloads, even with the same ids and history.
+  provider->ResetPacket(qeltest::XMPPacket(Identity() + ThreeWords()));
+  ASSERT_EQ(log.Count(), 1u);
+  EXPECT_FALSE((*log.calls)[0]);  // no word selected after a reload
+  provider->NotifyListeners();
+  EXPECT_EQ(log.Count(), 1u);
+
+  // Another writer saved the tracks: the words are read again.
+  SaveTracksElsewhere(provider);
+  EXPECT_EQ(log.Count(), 2u);
+  // The reload stored the new instance: the next unrelated change keeps the words again.
+  provider->NotifyListeners();
+  EXPECT_EQ(log.Count(), 2u);
+
+  // Another document in the same object reloads.
+  qeltest::SetTextAt(provider,
+                     qeltest::MakePath(qelmetadata::kStandardSchema_XMPMediaManagement, "DocumentID"),
+                     "xmp.did:other");
+  EXPECT_EQ(log.Count(), 3u);
+}
+
+TEST_F(TranscriptWordModelTest, WithoutDocumentIDEveryChangeReloads) {
+  auto const provider = qeltest::ProviderFromPacket(Identity("") + ThreeWords());
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  ListenerLog log;
+  view->NotifyOnSelectedWordChanged(log.function);
+  provider->NotifyListeners();
+  provider->NotifyListeners();
+  EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(TranscriptWordModelTest, ProviderWithoutMetadataShowsNothingAndTellsNoWord) {
+  auto const provider = qeltest::ProviderWithoutMetadata();
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  ListenerLog log;
+  view->NotifyOnSelectedWordChanged(log.function);
+  provider->NotifyListeners();
+  ASSERT_EQ(log.Count(), 1u);
+  EXPECT_FALSE((*log.calls)[0]);
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+}
+
+// --- Provider registration and life cycle -----------------------------------------------------------
+
+TEST_F(TranscriptWordModelTest, ProviderChangeSilencesTheOldRegistration) {
+  auto const first = qeltest::ProviderFromPacket(Identity("") + ThreeWords());
+  auto const second = qeltest::ProviderFromPacket(Identity("") + ThreeWords());
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView());
+  ListenerLog log;
+  view->NotifyOnSelectedWordChanged(log.function);
+
+  view->ResetTranscriptProvider(first);
+  EXPECT_EQ(log.Count(), 1u);
+  view->ResetTranscriptProvider(first);  // the provider shown: no reload, no second registration
+  EXPECT_EQ(log.Count(), 1u);
+  first->NotifyListeners();
+  EXPECT_EQ(log.Count(), 2u);  // one registration, one reload (no DocumentID)
+
+  view->ResetTranscriptProvider(second);
+  EXPECT_EQ(log.Count(), 3u);
+  first->NotifyListeners();
+  EXPECT_EQ(log.Count(), 3u);
+  second->NotifyListeners();
+  EXPECT_EQ(log.Count(), 4u);
+
+  view->ResetTranscriptProvider(boost::shared_ptr<qelmetadata::MetaDataProvider>());
+  EXPECT_EQ(log.Count(), 5u);
+  second->NotifyListeners();
+  EXPECT_EQ(log.Count(), 5u);
+}
+
+TEST_F(TranscriptWordModelTest, DestructionSilencesProviderAndEmptiesListeners) {
+  auto const provider = qeltest::ProviderFromPacket(Identity("") + ThreeWords());
+  ListenerLog log;
+  {
+    boost::intrusive_ptr<TextTranscriptEditorView> const view(
+        new TextTranscriptEditorView(provider));
+    view->NotifyOnSelectedWordChanged(log.function);
+  }
+  EXPECT_TRUE(log.function->empty());
+  provider->NotifyListeners();  // reaches nothing of the destroyed view
+  EXPECT_EQ(log.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qelmetadataui
