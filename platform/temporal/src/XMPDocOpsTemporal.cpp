@@ -302,17 +302,19 @@ std::string TimeText(std::int64_t ticks, XMPTemporalMetadataInfo::StoredTime con
 
 }  // namespace
 
-void XMPDocOpsTemporal::WriteTrack(XMPTrack& track) const {
-  XMPMeta& xmp = *xmp_;
-  std::string const trackPath = TrackPath(track.itemIndex_);
-  OptionBits options = 0;
-  // The list may have been changed under the document; a track whose item is gone is not
-  // written anywhere else.
-  if (!xmp.GetProperty(kDM, trackPath, nullptr, &options) ||
-      (options & korvel::xmp::kProp_ValueIsStruct) == 0) {
-    return;
+void XMPDocOpsTemporal::WriteTrack(XMPMeta& xmp, XMPTrack const& track, bool scratch) {
+  std::string markersPath = "markers";
+  if (!scratch) {
+    std::string const trackPath = TrackPath(track.itemIndex_);
+    OptionBits options = 0;
+    // The list may have been changed under the document; a track whose item is gone is not
+    // written anywhere else.
+    if (!xmp.GetProperty(kDM, trackPath, nullptr, &options) ||
+        (options & korvel::xmp::kProp_ValueIsStruct) == 0) {
+      return;
+    }
+    markersPath = FieldPath(trackPath, "markers");
   }
-  std::string const markersPath = FieldPath(trackPath, "markers");
   xmp.DeleteProperty(kDM, markersPath);
   xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
 
@@ -441,9 +443,17 @@ std::string XMPDocOpsTemporal::TracksPartKey() {
 
 bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t) {
   if (!xmp_ || !tracksChanged_) return false;
-  for (XMPTrack& track : tracks_) WriteTrack(track);
-
+  // Every text is first written into a scratch object, where the toolkit rejects what it cannot
+  // store (control characters) before anything of the real object has changed: a save is
+  // written whole or raises with the XMP as it was.
   XMPMeta& xmp = *xmp_;
+  {
+    korvel::xmp::XMPMetaPtr const scratch = XMPMeta::New();
+    for (XMPTrack const& track : tracks_) WriteTrack(*scratch, track, true);
+    if (softwareAgent != nullptr) scratch->SetProperty(kDM, "agent", softwareAgent);
+  }
+  for (XMPTrack const& track : tracks_) WriteTrack(xmp, track, false);
+
   std::string const instanceID = NewInstanceID();
   xmp.SetProperty(ns::kXMPMediaManagement, "InstanceID", instanceID.c_str());
 

@@ -385,6 +385,21 @@ TEST(XMPDocOpsTemporalWriteTest, SaveRecordsANewInstanceInTheHistory) {
   EXPECT_FALSE(opened.doc.HasChanges());
 }
 
+TEST(XMPDocOpsTemporalWriteTest, TextTheToolkitCannotStoreRaisesWithNothingWritten) {
+  Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1) + Word("b", 2, 1)) +
+                       Track("Speech", "f25", Word("c", 0, 1))));
+  std::string const before = opened.xmp->SerializeToBuffer();
+  // The first track is fine; the second holds a control character, as a paste may bring.
+  opened.First().MarkerListIteratorBegin()->second.SetMarkerField(Info::kInfoField_Name, "A");
+  std::next(opened.doc.TrackListIteratorBegin())
+      ->MarkerListIteratorBegin()
+      ->second.SetMarkerField(Info::kInfoField_Speaker, "bell\x07");
+  opened.doc.TrackListChanged();
+  EXPECT_THROW(opened.doc.PrepareForSave(nullptr, 0), korvel::xmp::XMPException);
+  EXPECT_EQ(opened.xmp->SerializeToBuffer(), before);
+  EXPECT_TRUE(opened.doc.HasChanges());
+}
+
 // --- The history ----------------------------------------------------------------------------------
 
 std::string Event(char const* instance, char const* changed) {

@@ -54,7 +54,8 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   /// xmpMM:InstanceID and appends a "saved" event naming the Tracks part (TracksPartKey) to
   /// xmpMM:History. softwareAgent, when not null or empty, is recorded in the event. No option
   /// bits are defined: pass 0. Returns whether anything was written; without changes or without
-  /// an XMP object nothing is.
+  /// an XMP object nothing is. A text the toolkit cannot store (a control character) raises its
+  /// XMPException, and then nothing has been written.
   bool PrepareForSave(char const* softwareAgent, std::uint32_t options);
 
   /// Whether the part named by partKey ("/metadata/<prefix>/<property>", "/metadata" for all
@@ -71,7 +72,9 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
  private:
   void ReadTracks();
-  void WriteTrack(XMPTrack& track) const;
+  /// Writes the track's markers into its item of the track list, or with scratch into the
+  /// top-level "markers" of another object.
+  static void WriteTrack(korvel::xmp::XMPMeta& xmp, XMPTrack const& track, bool scratch);
 
   korvel::xmp::XMPMetaPtr xmp_;
   std::string filePath_;
