@@ -129,14 +129,17 @@ void MetadataSectionView::UI_Draw(Pictor* pictor) const {
     // DrawString takes a width of 0 or less as no limit, so a header with no room draws nothing.
     if (maxWidth > 0) {
       FontP const regular(supplier, fontName, nullptr, kHeaderFontSize);
-      surface->DrawString(*brush, *regular, secondaryText.c_str(), point, 0, kTruncateEnd, maxWidth);
+      surface->DrawString(*brush, *regular, secondaryText.c_str(), point, 0, kTruncateEnd,
+                          maxWidth);
     }
   }
 
   if (shown) {
     float const x = std::floor(right - (imageWidth + kTextGap));
     float const y = std::floor((kImageBand - imageHeight) * 0.5f + r.y + kImageTop);
-    if (x > primaryWidth + kTextLeft + kImageClearance) surface->DrawImage(*shown, PointT<float>(x, y), 1.0f);
+    if (x > primaryWidth + kTextLeft + kImageClearance) {
+      surface->DrawImage(*shown, PointT<float>(x, y), 1.0f);
+    }
   }
 }
 

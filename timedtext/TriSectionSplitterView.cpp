@@ -42,14 +42,18 @@ TriSectionSplitterView::TriSectionSplitterView(SubViewP const& content0, SubView
   MetadataSectionViewP* const sections[kSectionCount] = {&section0, &section1, &section2};
   for (MetadataSectionViewP* section : sections) {
     // A factory that gives nothing gets the section the splitter would have made itself.
-    MetadataSectionView* made = factory != nullptr ? factory() : nullptr;
-    *section = made != nullptr ? MetadataSectionViewP(made) : MetadataSectionViewP(new MetadataSectionView(U16String(), true));
+    MetadataSectionView* const made = factory != nullptr ? factory() : nullptr;
+    *section = MetadataSectionViewP(made != nullptr ? made : new MetadataSectionView());
   }
   sectionsChangedFxn.reset(new boost::function<void(MetadataSectionViewP)>(
       boost::bind(&TriSectionSplitterView::OnSectionViewChanged, this, boost::placeholders::_1)));
-  for (MetadataSectionViewP* section : sections) (*section)->SetSectionViewChangedFxn(sectionsChangedFxn);
+  for (MetadataSectionViewP* section : sections) {
+    (*section)->SetSectionViewChangedFxn(sectionsChangedFxn);
+  }
   SubViewP const* const contents[kSectionCount] = {&content0, &content1, &content2};
-  for (int i = 0; i < kSectionCount; ++i) (*sections[i])->GetContentView()->ChildPushBack(*contents[i]);
+  for (int i = 0; i < kSectionCount; ++i) {
+    (*sections[i])->GetContentView()->ChildPushBack(*contents[i]);
+  }
   for (MetadataSectionViewP* section : sections) {
     ChildPushBack(*section);
     (*section)->UI_Show(true);
@@ -110,12 +114,15 @@ void TriSectionSplitterView::SetSectionViewChangedFxn(SectionViewChangedFxn fxn)
   sectionViewChangedFxn.swap(fxn);
 }
 
-void TriSectionSplitterView::SetSplitterChangedFxn(SplitterChangedFxn fxn) { splitterChangedFxn.swap(fxn); }
+void TriSectionSplitterView::SetSplitterChangedFxn(SplitterChangedFxn fxn) {
+  splitterChangedFxn.swap(fxn);
+}
 
 // ---- Heights ------------------------------------------------------------------------------------
 
 float TriSectionSplitterView::GetAvailableSectionHeight() const {
-  float const available = UI_GetLocalRectF(false).height - 2 * kSplitterHeight - kSectionCount * kHeaderHeight;
+  float const available =
+      UI_GetLocalRectF(false).height - 2 * kSplitterHeight - kSectionCount * kHeaderHeight;
   return available > kMinimumSectionHeight ? available : kMinimumSectionHeight;
 }
 
@@ -132,11 +139,13 @@ float TriSectionSplitterView::GetSectionHeight(int index) const {
   if (IsOpen(index)) {
     if (index == 0 || index == 1) {
       float const open = GetOpenSectionFraction();
-      if (open != 0.0f) content = GetAvailableSectionHeight() * ((index == 0 ? topFraction : middleFraction) / open);
+      float const share = index == 0 ? topFraction : middleFraction;
+      if (open != 0.0f) content = GetAvailableSectionHeight() * (share / open);
     } else {
       float const height = UI_GetLocalRectF(false).height;
       float const whole = height > kMinimumSectionHeight ? height : kMinimumSectionHeight;
-      content = whole - GetSectionHeight(0) - GetSectionHeight(1) - 2 * kSplitterHeight - kHeaderHeight;
+      content = whole - GetSectionHeight(0) - GetSectionHeight(1) - 2 * kSplitterHeight -
+                kHeaderHeight;
     }
   }
   return (content < 0.0f ? 0.0f : content) + kHeaderHeight;
@@ -149,14 +158,16 @@ float TriSectionSplitterView::GetSectionTop(int index) const {
 
 RectT<float> TriSectionSplitterView::GetSplitterRect(int index) const {
   RectT<float> const r = UI_GetLocalRectF(false);
-  return RectT<float>(r.x, GetSectionTop(index) + GetSectionHeight(index), r.width, kSplitterHeight);
+  float const y = GetSectionTop(index) + GetSectionHeight(index);
+  return RectT<float>(r.x, y, r.width, kSplitterHeight);
 }
 
 // ---- Layout and drawing -------------------------------------------------------------------------
 
 void TriSectionSplitterView::UI_SizeChanged(RectT<float> const& bounds) {
   for (int i = 0; i < kSectionCount; ++i) {
-    Section(i)->UI_SetLocalRectF(RectT<float>(bounds.x, GetSectionTop(i), bounds.width, GetSectionHeight(i)));
+    Section(i)->UI_SetLocalRectF(
+        RectT<float>(bounds.x, GetSectionTop(i), bounds.width, GetSectionHeight(i)));
   }
 }
 

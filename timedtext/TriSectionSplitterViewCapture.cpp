@@ -87,7 +87,8 @@ bool TriSectionSplitterViewCapture::DoMouseEvent(qelui::ui::MouseEvent const& ev
   return false;
 }
 
-bool TriSectionSplitterViewCapture::DoCursor(qelui::ui::PointT<float> const&, qelui::ui::ModifierFlags) {
+bool TriSectionSplitterViewCapture::DoCursor(qelui::ui::PointT<float> const&,
+                                             qelui::ui::ModifierFlags) {
   UI_NodeManager::Get(false)->GetResourceManager()->DisplayCursor(
       HasBeenCancelled() ? qelui::ui::kCursor_Default : qelui::ui::kCursor_RowResize);
   return true;

@@ -32,8 +32,8 @@ class QELMETADATAUI_API TriSectionSplitterView : public qelui::ui::UI_SubView {
   /// and 2, which factory makes in that order (without one: open sections with empty labels).
   /// The shares of sections 0 and 1 start at 1/3 each. Nothing is laid out until the view gets a
   /// size.
-  TriSectionSplitterView(SubViewP const& content0, SubViewP const& content1, SubViewP const& content2,
-                         SectionFactory factory = nullptr);
+  TriSectionSplitterView(SubViewP const& content0, SubViewP const& content1,
+                         SubViewP const& content2, SectionFactory factory = nullptr);
   ~TriSectionSplitterView() override;
 
   /// The sections, then the two splitters.
@@ -51,7 +51,8 @@ class QELMETADATAUI_API TriSectionSplitterView : public qelui::ui::UI_SubView {
   MetadataSectionViewP GetSectionView(int index) const;
   /// Forward to the section's SetImages, SetPrimaryText and SetSecondaryText; an index outside
   /// 0..2 does nothing.
-  void SetSectionImages(int index, MetadataSectionView::ImageP image, MetadataSectionView::ImageP darkImage);
+  void SetSectionImages(int index, MetadataSectionView::ImageP image,
+                        MetadataSectionView::ImageP darkImage);
   void SetSectionPrimaryText(int index, qelcore::U16String const& text);
   void SetSectionSecondaryText(int index, qelcore::U16String const& text);
 
