@@ -1,39 +1,498 @@
-// Transcript view: layout, drawing, the in/out points and the scroll bar's place.
+// Layout and drawing of the transcript view: one layout pass per paint lays the speech track's
+// words out as flowing text, draws what lies in view and records where each drawn word lies.
+//
+// Index: layout constants and colours; the speaker brackets; rectangles behind text; in and out
+// points; UI_Draw and the scroll bar's place; the layout pass (speaker labels, wrapping, the
+// in/out range, the anchor, the word being edited, drawn words, search hits); the word highlight;
+// scrolling a position into view; the in and out icons.
 
 #include <qelmetadataui/TextTranscriptEditorView.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <qelcore/Strings.h>
 #include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_TextEdit.h>
+#include <qelui/pictor/Theme.h>
+
+#include "binding/CoreGlue.h"
+#include "binding/LibraryResources.h"
+#include "timedtext/TextFrame.h"
 
 namespace qelmetadataui {
 
+using qelcore::U16String;
+using qelmediatypes::TickTime;
+using qelmediatypes::kTime_Invalid;
+using qelmediatypes::kTime_Zero;
 using qelui::controls::UI_ScrollBar;
+using qelui::pictor::BrushP;
+using qelui::pictor::ColorRGBA;
+using qelui::pictor::FontP;
+using qelui::pictor::GetColor;
+using qelui::pictor::PathP;
+using qelui::pictor::Pictor;
+using qelui::pictor::PointT;
+using qelui::pictor::RectT;
+using qelui::pictor::SurfaceInterface;
+using qelui::pictor::SurfaceScope;
 
-void TextTranscriptEditorView::UI_Draw(Pictor* pictor) const { UI_SubView::UI_Draw(pictor); }
+namespace {
 
-void TextTranscriptEditorView::UI_SizeChanged(RectF const& bounds) {
-  UI_SubView::UI_SizeChanged(bounds);
+// Layout constants ------------------------------------------------------------------------------
+
+constexpr float kContentInset = 2.0f;     // the local rectangle shrunk on every side
+constexpr float kFirstBaseline = 13.0f;   // first layout baseline below the inset top
+constexpr float kLineHeight = 16.0f;      // line pitch, height of bands and text rectangles
+constexpr float kWordGap = 4.0f;          // after every word and every speaker label
+constexpr float kTextAscent = 11.0f;      // a text rectangle starts this far above the baseline...
+constexpr float kTextTopMargin = 2.5f;    // ...plus this
+constexpr float kScrollOffset = 2.0f;     // lines are drawn this much above baseline - scroll top
+constexpr float kFontSize = 11.0f;
+constexpr float kBandOverhang = 2.0f;      // a line's band runs this far past the wrap width
+constexpr float kLineEndOverhang = 4.0f;   // and the in/out range this far
+constexpr float kRangeEdgeHeight = 18.0f;  // the rectangles that end the in/out range are taller
+constexpr float kRangeEdgeRaise = 1.0f;    // and start this much higher
+constexpr float kMarkThickness = 1.0f;     // the line under a word with alternatives
+constexpr float kScrollSpanInset = 2.0f;   // the span shown is the bar's height less this
+constexpr float kEditorInsetX = 3.0f;      // the inline editor starts this far left of its word
+constexpr float kEditorExtraWidth = 7.5f;  // and is this much wider than the word
+constexpr float kEditorRaise = 1.0f;       // its top lies this far above the word's text top
+constexpr float kIconInset = 2.0f;         // icons overhang their point by this much
+constexpr float kIconRaise = 4.0f;         // and stand this far above the text rectangle
+// The inline editor is at least as wide as this text.
+constexpr char16_t kEditorMinimumText[] = u"aaaaa";
+
+// Theme colours.
+constexpr int kColor_InOutRange = qelui::pictor::kTheme_InOutRange;
+constexpr int kColor_ViewFrame = qelui::pictor::kTheme_ViewFrame;
+constexpr int kColor_LineBandA = qelui::pictor::kTheme_LineBandA;
+constexpr int kColor_LineBandB = qelui::pictor::kTheme_LineBandB;
+constexpr int kColor_Text = qelui::pictor::kTheme_Text;
+
+ColorRGBA const kSearchHitColor(0.9882f, 0.9529f, 0.1059f, 1.0f);
+ColorRGBA const kSelectedWordColor(0.4451f, 0.7686f, 0.9627f, 1.0f);
+ColorRGBA const kHighlightTextColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+// The speaker brackets ----------------------------------------------------------------------------
+
+// Localised and measured once for the process, in the font of the first pass that lays out a
+// speaker label.
+struct SpeakerBrackets {
+  U16String prefix;
+  U16String suffix;
+  float prefixWidth = 0.0f;
+  float suffixWidth = 0.0f;
+};
+
+SpeakerBrackets const& GetSpeakerBrackets(qelui::pictor::FontInterface const& font) {
+  static SpeakerBrackets const brackets = [&font] {
+    SpeakerBrackets made;
+    made.prefix = LocalizeString("$$$/qelmetadataui/TextTranscriptView/SpeakerPrefix=[");
+    made.suffix = LocalizeString("$$$/qelmetadataui/TextTranscriptView/SpeakerSuffix=]");
+    made.prefixWidth = font.GetTextWidth(made.prefix.c_str(), -1);
+    made.suffixWidth = font.GetTextWidth(made.suffix.c_str(), -1);
+    return made;
+  }();
+  return brackets;
 }
 
-void TextTranscriptEditorView::SetInPoint(TickTime time) { inPoint = time; }
-void TextTranscriptEditorView::SetOutPoint(TickTime time) { outPoint = time; }
-TickTime TextTranscriptEditorView::GetInPoint() const { return inPoint; }
-TickTime TextTranscriptEditorView::GetOutPoint() const { return outPoint; }
-void TextTranscriptEditorView::SetSubRangeStart(TickTime const& time) { subRangeStart = time; }
-void TextTranscriptEditorView::SetSubRangeEnd(TickTime const& time) { subRangeEnd = time; }
+// Rectangles behind text --------------------------------------------------------------------------
 
-float TextTranscriptEditorView::LayoutAndDrawWords(Pictor*) const { return 0.0f; }
+// The rectangle behind text whose drawn baseline starts at p.
+RectT<float> TextRect(PointT<float> const& p, double width, double height) {
+  return RectT<float>(p.x, p.y - kTextAscent - kTextTopMargin, static_cast<float>(width),
+                      static_cast<float>(height));
+}
 
-bool TextTranscriptEditorView::GetWordHighlight(MarkerListIterator, double*, double*) const {
+// Draws text at p in pieces around the occurrences of term (folded; empty for none): each
+// occurrence in black on the search-hit colour, the rest with textBrush. Positions are found in
+// the folded text and index the text itself, which folding leaves as long as it was.
+void DrawTextWithSearchHits(SurfaceInterface& surface, qelui::pictor::FontInterface const& font,
+                            qelui::pictor::BrushInterface const& textBrush,
+                            qelui::pictor::BrushInterface const& highlightBrush,
+                            U16String const& text, U16String const& term, PointT<float> p) {
+  U16String const folded = qelcore::utility::FoldCase(text);
+  std::size_t const length = text.size();
+  auto findFrom = [&](std::size_t from) {
+    return term.empty() ? U16String::npos : folded.find(term, from);
+  };
+  std::size_t pos = 0;
+  std::size_t hit = findFrom(0);
+  for (;;) {
+    std::size_t const stop = std::min(hit, length);
+    if (stop > pos) {
+      U16String const piece = text.substr(pos, stop - pos);
+      surface.DrawString(textBrush, font, piece.c_str(), p, 0, 0, 0.0f);
+      p.x += font.GetTextWidth(piece.c_str(), -1);
+    }
+    if (hit >= length) return;
+    U16String const piece = text.substr(hit, term.size());
+    float const hitWidth = font.GetTextWidth(piece.c_str(), -1);
+    surface.FillRect(kSearchHitColor, TextRect(p, hitWidth, kLineHeight));
+    surface.DrawString(highlightBrush, font, piece.c_str(), p, 0, 0, 0.0f);
+    p.x += hitWidth;
+    pos = hit + term.size();
+    hit = findFrom(pos);
+  }
+}
+
+// Whether a layout pass entered marker as a drawn word.
+bool HitMapHolds(TextTranscriptEditorView::HitMap const& hitMap, MarkerListIterator marker) {
+  for (auto const& line : hitMap) {
+    for (auto const& word : line.second) {
+      if (word.second == marker) return true;
+    }
+  }
   return false;
 }
 
-void TextTranscriptEditorView::ScrollToShow(boost::intrusive_ptr<UI_ScrollBar> const&, float) {}
+}  // namespace
 
-void TextTranscriptEditorView::DrawInPointIcon(Pictor*, PointF) const {}
-void TextTranscriptEditorView::DrawOutPointIcon(Pictor*, PointF) const {}
+void DrawWordRect(Pictor* pictor, ColorRGBA const& color, PointT<float> p, double width,
+                  double height) {
+  pictor->GetSurface()->FillRect(color, TextRect(p, width, height));
+}
 
-void DrawWordRect(qelui::pictor::Pictor*, qelui::pictor::ColorRGBA const&,
-                  qelcore::geom::PointT<float>, double, double) {}
+// In and out points -------------------------------------------------------------------------------
+
+void TextTranscriptEditorView::SetInPoint(TickTime time) {
+  if (time == inPoint) return;
+  inPoint = time;
+  UI_Invalidate(nullptr, 0);
+}
+
+void TextTranscriptEditorView::SetOutPoint(TickTime time) {
+  if (time == outPoint) return;
+  outPoint = time;
+  UI_Invalidate(nullptr, 0);
+}
+
+TickTime TextTranscriptEditorView::GetInPoint() const { return inPoint; }
+TickTime TextTranscriptEditorView::GetOutPoint() const { return outPoint; }
+
+void TextTranscriptEditorView::SetSubRangeStart(TickTime const& time) { subRangeStart = time; }
+void TextTranscriptEditorView::SetSubRangeEnd(TickTime const& time) { subRangeEnd = time; }
+
+// UI_Draw and the scroll bar's place --------------------------------------------------------------
+
+void TextTranscriptEditorView::UI_Draw(Pictor* pictor) const {
+  hitMap.clear();
+  if (!wordEditor->UI_HasKeyboardFocus(false)) wordEditor->UI_Show(false);
+  SurfaceInterface* const surface = pictor->GetSurface();
+  if (surface == nullptr) return;
+  {
+    SurfaceScope outer(surface);
+    surface->SetDrawingEnabled(true);
+    {
+      SurfaceScope inner(surface);
+      PathP clip(pictor->GetSupplier());
+      qelui::utils::FormRect(clip, UI_GetLocalRectF(false));
+      surface->ClipToPath(*clip, 1);
+
+      float const request = LayoutAndDrawWords(pictor);
+      if (request != 0.0f) {
+        if (speechTrack != nullptr) scrollAnchor = speechTrack->MarkerListIteratorEnd();
+        if (request > 0.0f) ScrollToShow(scrollBar, request);
+        // The first pass may have entered its words at the scroll position it started from;
+        // only the words of the pass that the screen keeps may be found under the mouse.
+        hitMap.clear();
+        LayoutAndDrawWords(pictor);
+      }
+      // An editor whose word was not laid out in view is hidden only now: hiding it takes its
+      // focus, which commits its text, and that may remove the word or rewrite the track that
+      // the passes walk.
+      if (wordEditor->UI_IsShown() && !HitMapHolds(hitMap, selectedMarker)) {
+        wordEditor->UI_Show(false);
+      }
+      UI_SubView::UI_Draw(pictor);
+    }
+    RectT<float> frame = UI_GetLocalRectF(false);
+    FrameRectWithColor(pictor, frame, GetColor(kColor_ViewFrame));
+  }
+}
+
+void TextTranscriptEditorView::UI_SizeChanged(RectT<float> const& bounds) {
+  float const barSize = UI_ScrollBar::GetDefaultSize();
+  scrollBar->UI_SetLocalRectF(RectT<float>(std::max(0.0f, bounds.x + bounds.width - barSize), 0.0f,
+                                           barSize, bounds.height));
+  UI_SubView::UI_SizeChanged(bounds);
+}
+
+// The layout pass ---------------------------------------------------------------------------------
+
+float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
+  if (speechTrack == nullptr || !UI_IsShown()) return 0.0f;
+
+  RectT<float> const local = UI_GetLocalRectF(false);
+  RectT<float> const inset(local.x + kContentInset, local.y + kContentInset,
+                           local.width - 2.0f * kContentInset, local.height - 2.0f * kContentInset);
+  bool const full = inset.x != layoutState[0] || inset.y != layoutState[1] ||
+                    inset.width != layoutState[2] || inset.height != layoutState[3];
+  if (full) {
+    layoutState[0] = inset.x;
+    layoutState[1] = inset.y;
+    layoutState[2] = inset.width;
+    layoutState[3] = inset.height;
+  }
+  float const wrapWidth = inset.width - UI_ScrollBar::GetDefaultSize();
+
+  SurfaceInterface* const surface = pictor->GetSurface();
+  qelui::pictor::SupplierInterface const* const supplier = pictor->GetSupplier();
+  ColorRGBA const bandA = GetColor(kColor_LineBandA);
+  ColorRGBA const bandB = GetColor(kColor_LineBandB);
+  ColorRGBA const rangeColor = GetColor(kColor_InOutRange);
+  ColorRGBA const textColor = GetColor(kColor_Text);
+  FontP const font(supplier, qelui::pictor::GetFontName(qelui::pictor::kUI_Text_Regular), nullptr,
+                   kFontSize);
+  BrushP const textBrush(supplier, textColor);
+  BrushP const highlightBrush(supplier, kHighlightTextColor);
+
+  ColorRGBA bandColor = bandA;
+  bool bandToggle = false;
+  bool inRange = false;
+  bool drawn = false;
+  float request = 0.0f;
+  U16String previousSpeaker;
+  float x = inset.x;
+  float y = inset.y + kFirstBaseline;
+  std::pair<float, float> const shown = scrollBar->GetValue();
+  float const top = shown.first;
+  float const bottom = shown.second;
+  MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
+  bool const seekingAnchor = scrollAnchor != end;
+
+  auto speakerBand = [&] { return bandToggle ? bandB : bandA; };
+  auto drawPoint = [&](float atX) { return PointT<float>(atX, y - (top + kScrollOffset)); };
+  auto lineVisible = [&] { return top <= y && y - kLineHeight <= bottom; };
+  auto drawText = [&](BrushP const& brush, U16String const& text, PointT<float> const& at) {
+    surface->DrawString(*brush, *font, text.c_str(), at, 0, 0, 0.0f);
+  };
+
+  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m) {
+    XMPTemporalMetadataInfo const& marker = m->second;
+
+    // Speaker label: wherever the speaker changes.
+    U16String const speaker = GetMarkerSpeaker(marker);
+    if (speaker != previousSpeaker) {
+      SpeakerBrackets const& brackets = GetSpeakerBrackets(*font);
+      float const speakerWidth = font->GetTextWidth(speaker.c_str(), -1);
+      // A label after words without a speaker stays on their line and keeps their band.
+      if (!previousSpeaker.empty()) {
+        bandToggle = !bandToggle;
+        bandColor = speakerBand();
+        x = inset.x;
+        y += kLineHeight;
+      }
+      if (!seekingAnchor && lineVisible()) {
+        bool const match = !searchTerm.empty() &&
+                           qelcore::utility::FoldCase(speaker).find(searchTerm) != U16String::npos;
+        drawn = true;
+        PointT<float> const p = drawPoint(x);
+        DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
+        if (match) {
+          surface->FillRect(kSearchHitColor,
+                            TextRect(p, speakerWidth + brackets.prefixWidth + brackets.suffixWidth,
+                                     kLineHeight));
+        }
+        BrushP const& brush = match ? highlightBrush : textBrush;
+        drawText(brush, brackets.prefix, p);
+        x += brackets.prefixWidth;
+        drawText(brush, speaker, drawPoint(x));
+        x += speakerWidth;
+        drawText(brush, brackets.suffix, drawPoint(x));
+        x += brackets.suffixWidth + kWordGap;
+      } else {
+        // Below the view once something is drawn: nothing further can show.
+        if (drawn && !full && !seekingAnchor) return request;
+        x += speakerWidth + brackets.prefixWidth + brackets.suffixWidth + kWordGap;
+      }
+      previousSpeaker = speaker;
+    }
+
+    // Wrapping, also for a word that already begins its line.
+    U16String const text = GetMarkerText(marker);
+    float const w = font->GetTextWidth(text.c_str(), -1);
+    if (x + w > wrapWidth) {
+      x = inset.x;
+      y += kLineHeight;
+    }
+
+    // The in/out range, for every word, drawn or not.
+    {
+      double s = 0.0;
+      double e = 1.0;
+      bool const highlighted = GetWordHighlight(m, &s, &e);
+      PointT<float> const p = drawPoint(x);
+      double const rest = (wrapWidth + kLineEndOverhang) - p.x;
+      auto closeRangeAfter = [&] {
+        double nextS = 0.0;
+        double nextE = 1.0;
+        if (GetWordHighlight(std::next(m), &nextS, &nextE)) return;
+        bandColor = speakerBand();
+        PointT<float> const q(p.x + w, p.y - kRangeEdgeRaise);
+        DrawWordRect(pictor, bandColor, q, rest - w, kRangeEdgeHeight);
+        DrawOutPointIcon(pictor, q);
+        inRange = false;
+      };
+      if (!highlighted) {
+        bandColor = speakerBand();
+        inRange = false;
+      } else if (s == 0.0 && e == 1.0) {
+        bandColor = rangeColor;
+        DrawWordRect(pictor, bandColor, p, rest, kLineHeight);
+        if (!inRange) DrawInPointIcon(pictor, p);
+        inRange = true;
+        closeRangeAfter();
+      } else {
+        if (s > 0.0) {
+          bandColor = rangeColor;
+          double const offset = static_cast<double>(w) * s;
+          PointT<float> const at(p.x + static_cast<float>(offset), p.y);
+          surface->FillRect(bandColor, TextRect(at, rest - offset, kLineHeight));
+          DrawInPointIcon(pictor, at);
+          inRange = true;
+        }
+        if (e < 1.0) {
+          bandColor = speakerBand();
+          double const offset = static_cast<double>(w) * e;
+          PointT<float> const q(p.x + static_cast<float>(offset), p.y - kRangeEdgeRaise);
+          surface->FillRect(bandColor, TextRect(q, rest - offset, kRangeEdgeHeight));
+          DrawOutPointIcon(pictor, q);
+          inRange = false;
+        }
+        if (e == 1.0 && inRange) closeRangeAfter();
+      }
+    }
+
+    if (seekingAnchor) {
+      // No word is drawn until the anchor's place is known.
+      if (m == scrollAnchor) {
+        request = std::max(y - inset.y, 0.0f);
+        if (!full) return request;
+      }
+    } else if (m == selectedMarker && wordEditor->UI_IsShown()) {
+      // The word being edited: the editor stands in for it.
+      // Out of view it is left for UI_Draw to hide.
+      if (lineVisible()) {
+        drawn = true;
+        float const minimumWidth = font->GetTextWidth(kEditorMinimumText, -1);
+        wordEditor->UI_SetLocalRectF(RectT<float>(
+            x - kEditorInsetX, y - top - kTextAscent - kScrollOffset - kEditorRaise,
+            std::max(minimumWidth, w + kEditorExtraWidth), kLineHeight));
+        hitMap[y - top].emplace(x + w, m);
+      }
+    } else if (lineVisible()) {
+      drawn = true;
+      PointT<float> const p = drawPoint(x);
+      if (x == inset.x) DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
+      bool const selected = m == selectedMarker;
+      if (selected) surface->FillRect(kSelectedWordColor, TextRect(p, w, kLineHeight));
+      hitMap[y - top].emplace(x + w, m);
+      if (selected) {
+        drawText(highlightBrush, text, p);
+      } else {
+        DrawTextWithSearchHits(*surface, *font, *textBrush, *highlightBrush, text, searchTerm, p);
+      }
+      // Alternatives mark: a line along the baseline of a recognised word that has other
+      // readings.
+      if (GetMarkerProbability(marker) > 0) {
+        U16String const primary = GetMarkerPrimary(marker);
+        U16String const secondary = GetMarkerSecondary(marker);
+        if ((!primary.empty() && primary != text) || (!secondary.empty() && secondary != text)) {
+          qelui::utils::DrawLineRect(pictor, RectT<float>(p.x, p.y, w, kMarkThickness), textColor);
+        }
+      }
+    }
+    x += w + kWordGap;
+  }
+
+  if (full) {
+    // The range ends at the last line's baseline; the span shown is kept inside it.
+    scrollBar->SetExtent(std::make_pair(0.0f, y - kScrollOffset));
+    std::pair<float, float> const span = scrollBar->GetValue();
+    ScrollToShow(scrollBar, (span.first + span.second) * 0.5f);
+    scrollBar->SetDisabled(!scrollBar->IsScrollable());
+    if (request == 0.0f) request = -1.0f;
+  }
+  return request;
+}
+
+// The word highlight ------------------------------------------------------------------------------
+
+bool TextTranscriptEditorView::GetWordHighlight(MarkerListIterator marker, double* startFraction,
+                                                double* endFraction) const {
+  if (inPoint == kTime_Invalid && outPoint == kTime_Invalid) return false;
+  if (speechTrack == nullptr || marker == speechTrack->MarkerListIteratorEnd()) return false;
+  *startFraction = 0.0;
+  *endFraction = 1.0;
+  TickTime const start = MarkerStartTime(marker->second);
+  TickTime const duration = MarkerDuration(marker->second);
+  TickTime const end = start + duration;
+  // A missing point is stood in for by the sub-range's bound.
+  TickTime const a = inPoint != kTime_Invalid ? inPoint : subRangeStart;
+  TickTime const b = outPoint != kTime_Invalid ? outPoint : subRangeEnd;
+  bool const hasA = a != kTime_Invalid;
+  bool const hasB = b != kTime_Invalid;
+  bool overlaps = false;
+  if (hasA && hasB) {
+    overlaps = start < b && a < end;
+  } else if (hasB) {
+    overlaps = start < b;
+  } else if (hasA) {
+    overlaps = a < end;
+  }
+  if (!overlaps) return false;
+  if (duration == kTime_Zero) return true;
+  if (hasA) *startFraction = std::max((a - start) / duration, 0.0);
+  if (hasB) *endFraction = std::min((b - start) / duration, 1.0);
+  return true;
+}
+
+// Scrolling a position into view ------------------------------------------------------------------
+
+void TextTranscriptEditorView::ScrollToShow(boost::intrusive_ptr<UI_ScrollBar> const& bar, float y) {
+  std::pair<float, float> const extent = bar->GetExtent();
+  float const h = bar->UI_GetLocalRectF(false).height - kScrollSpanInset;
+  float const yc = ClampToRange(y, extent);
+  float start = ClampToRange(y - h * 0.5f, extent);
+  float const length = ClampToRange(h, extent);
+  float end = start + length;
+  if (end > extent.second) {
+    start -= end - extent.second;
+    end = extent.second;
+  }
+  std::pair<float, float> const shown = bar->GetValueRange();
+  // A position whose line, from a text height above it down to it, is in view needs no scroll.
+  double const lengthChange = static_cast<double>(shown.second - shown.first) - static_cast<double>(end - start);
+  if (std::abs(lengthChange) > 0.001 || shown.first > yc - kTextAscent || yc > shown.second) {
+    bar->SetValue(std::make_pair(start, end));
+  }
+}
+
+// The in and out icons ----------------------------------------------------------------------------
+
+void TextTranscriptEditorView::DrawInPointIcon(Pictor* pictor, PointT<float> q) const {
+  if (inPoint == kTime_Invalid) return;
+  boost::intrusive_ptr<qelui::pictor::ImageInterface> const icon =
+      GetMonitorInIcon(pictor->GetSupplier());
+  if (!icon) return;
+  pictor->GetSurface()->DrawImage(
+      *icon, PointT<float>(q.x - kIconInset, q.y - kTextAscent - kTextTopMargin - kIconRaise), 1.0f);
+}
+
+void TextTranscriptEditorView::DrawOutPointIcon(Pictor* pictor, PointT<float> q) const {
+  if (outPoint == kTime_Invalid) return;
+  boost::intrusive_ptr<qelui::pictor::ImageInterface> const icon =
+      GetMonitorOutIcon(pictor->GetSupplier());
+  if (!icon) return;
+  float const width = static_cast<float>(icon->GetWidth());
+  pictor->GetSurface()->DrawImage(
+      *icon,
+      PointT<float>(q.x - (width - kIconInset), q.y - kTextAscent - kTextTopMargin - kIconRaise),
+      1.0f);
+}
 
 }  // namespace qelmetadataui

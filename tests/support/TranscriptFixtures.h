@@ -1,0 +1,50 @@
+#pragma once
+// Test helpers for the transcript view: a provider whose XMP holds one speech track of given
+// words, and times in milliseconds.
+//
+//   auto provider = qeltest::TranscriptProvider({{"Good", "Anna"}, {"morning", "Anna"}});
+//   auto view = boost::intrusive_ptr<TextTranscriptEditorView>(new TextTranscriptEditorView(provider));
+//
+// Words without a time follow one another: each starts where the one before it ended and lasts
+// kDefaultWordMs.
+
+#include <string>
+#include <vector>
+#include <boost/shared_ptr.hpp>
+#include <qelmediatypes/TickTime.h>
+#include <qelmetadata/Providers.h>
+
+namespace qeltest {
+
+/// The track's frame rate: one frame a millisecond.
+constexpr long kTranscriptFramesPerSecond = 1000;
+constexpr long kDefaultWordMs = 500;
+constexpr long kUnsetTime = -1;
+
+/// One marker of the speech track. An empty probability, primary or secondary is not written.
+struct TranscriptWord {
+  std::string text;
+  std::string speaker;
+  long startMs = kUnsetTime;
+  long durationMs = kUnsetTime;
+  std::string probability = "80";
+  std::string primary;
+  std::string secondary;
+};
+
+/// A time of ms milliseconds.
+qelmediatypes::TickTime Ms(long ms);
+
+/// The xmpDM:Tracks property with one track of type "Speech" holding words, and the Media
+/// Management document and instance ids.
+std::string SpeechTrackBody(std::vector<TranscriptWord> const& words);
+
+/// A provider over XMPPacket(SpeechTrackBody(words)).
+boost::shared_ptr<qelmetadata::PacketProvider> TranscriptProvider(
+    std::vector<TranscriptWord> const& words);
+
+/// n words "w000", "w001", ... (four code units each up to 999) without a speaker, each
+/// kDefaultWordMs long.
+std::vector<TranscriptWord> NumberedWords(int n);
+
+}  // namespace qeltest

@@ -1,0 +1,487 @@
+// The transcript view's layout and drawing, painted with the recording supplier (every code unit
+// of the 11-point font advances 5.5): speaker labels and bands, wrapping before the scroll bar,
+// search hits, the in/out range with its icons, the alternatives mark, the scroll range and the
+// anchor, and the frame.
+
+#include <qelmetadataui/TextTranscriptEditorView.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+#include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
+#include <qelcore/Strings.h>
+#include <qelui/controls/UI_ScrollBar.h>
+#include <qelui/controls/UI_TextEdit.h>
+#include <qelui/pictor/RecordingSupplier.h>
+#include <qelui/pictor/Theme.h>
+#include <qelui/testing/RootWindow.h>
+#include <qelui/ui/UI_NodeManager.h>
+
+#include "binding/LibraryResources.h"
+#include "support/MetadataFixtures.h"
+#include "support/TranscriptFixtures.h"
+
+namespace qelmetadataui {
+namespace {
+
+using qelcore::utility::UTF8to16;
+using qelui::controls::UI_ScrollBar;
+using qelui::pictor::ColorRGBA;
+using qelui::pictor::GetColor;
+using qelui::pictor::RecordingSurface;
+using qelui::pictor::SurfaceCall;
+using qeltest::Ms;
+using qeltest::TranscriptWord;
+using RectF = qelcore::geom::RectT<float>;
+using PointF = qelcore::geom::PointT<float>;
+
+ColorRGBA const kText = GetColor(qelui::pictor::kTheme_Text);
+ColorRGBA const kBandA = GetColor(qelui::pictor::kTheme_LineBandA);
+ColorRGBA const kBandB = GetColor(qelui::pictor::kTheme_LineBandB);
+ColorRGBA const kRange = GetColor(qelui::pictor::kTheme_InOutRange);
+ColorRGBA const kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+ColorRGBA const kHit(0.9882f, 0.9529f, 0.1059f, 1.0f);
+ColorRGBA const kSelected(0.4451f, 0.7686f, 0.9627f, 1.0f);
+
+// The view's own drawing happens inside its two saved states; its children draw deeper and the
+// frame one level up.
+constexpr int kViewDepth = 2;
+
+std::string ColorName(ColorRGBA const& c) {
+  struct Named { ColorRGBA color; char const* name; };
+  Named const names[] = {{kText, "text"}, {kBandA, "bandA"}, {kBandB, "bandB"}, {kRange, "range"},
+                         {kBlack, "black"}, {kHit, "hit"}, {kSelected, "selected"}};
+  for (Named const& n : names) {
+    if (n.color == c) return n.name;
+  }
+  return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
+         std::to_string(c.blue) + ")";
+}
+
+// A string the view drew: its text, baseline point and brush colour.
+struct Text {
+  std::string text;
+  float x;
+  float y;
+  ColorRGBA color;
+  bool operator==(Text const& o) const {
+    return text == o.text && x == o.x && y == o.y && color == o.color;
+  }
+};
+void PrintTo(Text const& t, std::ostream* os) {
+  *os << "\"" << t.text << "\" at (" << t.x << ", " << t.y << ") " << ColorName(t.color);
+}
+
+// A rectangle the view filled.
+struct Fill {
+  ColorRGBA color;
+  RectF rect;
+  bool operator==(Fill const& o) const {
+    return color == o.color && rect.x == o.rect.x && rect.y == o.rect.y &&
+           rect.width == o.rect.width && rect.height == o.rect.height;
+  }
+};
+void PrintTo(Fill const& f, std::ostream* os) {
+  *os << ColorName(f.color) << " (" << f.rect.x << ", " << f.rect.y << ", " << f.rect.width
+      << ", " << f.rect.height << ")";
+}
+
+std::vector<Text> TextsOf(RecordingSurface const& surface) {
+  std::vector<Text> texts;
+  for (SurfaceCall const& call : surface.Calls(SurfaceCall::kDrawString)) {
+    if (call.depth != kViewDepth) continue;
+    texts.push_back({qelcore::utility::UTF16to8(call.text), call.point.x, call.point.y, call.color});
+  }
+  return texts;
+}
+
+std::vector<Fill> FillsOf(RecordingSurface const& surface) {
+  std::vector<Fill> fills;
+  for (SurfaceCall const& call : surface.Calls(SurfaceCall::kFillRect)) {
+    if (call.depth == kViewDepth) fills.push_back({call.color, call.rect});
+  }
+  return fills;
+}
+
+std::vector<PointF> ImagesOf(RecordingSurface const& surface) {
+  std::vector<PointF> points;
+  for (SurfaceCall const& call : surface.Calls(SurfaceCall::kDrawImage)) {
+    if (call.depth == kViewDepth) points.push_back(call.point);
+  }
+  return points;
+}
+
+// A transcript view of a given size, alone in a window, over a provider of given words, painted
+// once so that the first full layout has set the scroll range.
+class TranscriptLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateLibraryResourceManager(); }
+  void TearDown() override {
+    view.reset();
+    root.reset();
+    DestroyResourceSingletons();
+  }
+
+  void Show(std::vector<TranscriptWord> const& words, float width = 200.0f, float height = 100.0f) {
+    provider = qeltest::TranscriptProvider(words);
+    root = qelui::testing::RootWindow::Create(width, height, &supplier);
+    view.reset(new TextTranscriptEditorView(provider));
+    view->UI_SetLocalRectF(RectF(0.0f, 0.0f, width, height));
+    root->ChildPushBack(view);
+    Paint();
+  }
+
+  boost::intrusive_ptr<RecordingSurface> Paint() {
+    RectF const frame = view->UI_GetLocalRectF(true);
+    auto surface = supplier.CreateRecordingSurface(static_cast<int>(frame.width),
+                                                   static_cast<int>(frame.height));
+    qelui::pictor::Pictor pictor(&supplier, surface.get());
+    view->UI_Draw(&pictor);
+    return surface;
+  }
+
+  UI_ScrollBar& Bar() const { return static_cast<UI_ScrollBar&>(*view->UI_GetChild(0)); }
+  qelui::controls::UI_TextEdit& Editor() const {
+    return static_cast<qelui::controls::UI_TextEdit&>(*view->UI_GetChild(1));
+  }
+
+  qeltest::ScopedMetadataFramework framework;
+  qelui::pictor::RecordingSupplier supplier;
+  boost::shared_ptr<qelmetadata::PacketProvider> provider;
+  qelui::testing::RootWindowP root;
+  boost::intrusive_ptr<TextTranscriptEditorView> view;
+};
+
+TranscriptWord Word(std::string text, std::string speaker = "") {
+  TranscriptWord word;
+  word.text = std::move(text);
+  word.speaker = std::move(speaker);
+  return word;
+}
+
+TranscriptWord Timed(std::string text, long startMs, long durationMs) {
+  TranscriptWord word = Word(std::move(text));
+  word.startMs = startMs;
+  word.durationMs = durationMs;
+  return word;
+}
+
+// Flowing text: labels, bands and wrapping ---------------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, SpeakerChangesBeginLinesWithLabelsAndAlternateTheBands) {
+  Show({Word("one", "A"), Word("two", "A"), Word("three", "B"), Word("four", "A")});
+  auto const surface = Paint();
+  // Line baselines 15, 31, 47 drawn 2 higher; a label is "[", the speaker and "]", then a gap.
+  EXPECT_EQ(TextsOf(*surface), (std::vector<Text>{
+                                   {"[", 2, 13, kText}, {"A", 7.5, 13, kText}, {"]", 13, 13, kText},
+                                   {"one", 22.5, 13, kText}, {"two", 43, 13, kText},
+                                   {"[", 2, 29, kText}, {"B", 7.5, 29, kText}, {"]", 13, 29, kText},
+                                   {"three", 22.5, 29, kText},
+                                   {"[", 2, 45, kText}, {"A", 7.5, 45, kText}, {"]", 13, 45, kText},
+                                   {"four", 22.5, 45, kText}}));
+  // Each band runs from the inset left edge to 2 past the wrap width (200 - 4 - 14).
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 184, 16)},
+                                                  {kBandB, RectF(2, 15.5, 184, 16)},
+                                                  {kBandA, RectF(2, 31.5, 184, 16)}}));
+}
+
+TEST_F(TranscriptLayoutTest, WordsWithoutSpeakerWrapBeforeTheScrollBarOnOneBand) {
+  // Wrap width 100 - 4 - 14 = 82: three words of 22 fit a line (the third ends at 76).
+  Show({Word("aaaa"), Word("bbbb"), Word("cccc"), Word("dddd"), Word("eeee")}, 100.0f);
+  auto const surface = Paint();
+  EXPECT_EQ(TextsOf(*surface),
+            (std::vector<Text>{{"aaaa", 2, 13, kText}, {"bbbb", 28, 13, kText},
+                               {"cccc", 54, 13, kText}, {"dddd", 2, 29, kText},
+                               {"eeee", 28, 29, kText}}));
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 84, 16)},
+                                                  {kBandA, RectF(2, 15.5, 84, 16)}}));
+}
+
+TEST_F(TranscriptLayoutTest, WordWiderThanTheWrapWidthLeavesTheFirstLineEmpty) {
+  // 16 units are 88 wide, more than the wrap width 82: the word moves to the second line even
+  // though it began the first, and the next word wraps again.
+  Show({Word("abcdefghijklmnop"), Word("b")}, 100.0f);
+  auto const surface = Paint();
+  EXPECT_EQ(TextsOf(*surface),
+            (std::vector<Text>{{"abcdefghijklmnop", 2, 29, kText}, {"b", 2, 45, kText}}));
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, 15.5, 84, 16)},
+                                                  {kBandA, RectF(2, 31.5, 84, 16)}}));
+}
+
+TEST_F(TranscriptLayoutTest, LabelAfterWordsWithoutSpeakerStaysOnTheirLineAndEmptySpeakerGetsBrackets) {
+  Show({Word("x"), Word("y", "A"), Word("z")});
+  auto const surface = Paint();
+  EXPECT_EQ(TextsOf(*surface),
+            (std::vector<Text>{{"x", 2, 13, kText},
+                               {"[", 11.5, 13, kText}, {"A", 17, 13, kText}, {"]", 22.5, 13, kText},
+                               {"y", 32, 13, kText},
+                               {"[", 2, 29, kText}, {"", 7.5, 29, kText}, {"]", 7.5, 29, kText},
+                               {"z", 17, 29, kText}}));
+  // The label on the first line keeps its band colour; the change back to no speaker flips it.
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 184, 16)},
+                                                  {kBandA, RectF(11.5, -0.5, 184, 16)},
+                                                  {kBandB, RectF(2, 15.5, 184, 16)}}));
+}
+
+// Search hits -------------------------------------------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, SearchHitsAreDrawnBlackOnTheHitColourInPiecesAndInMatchingLabels) {
+  Show({Word("Banana", "Anna"), Word("kiwi", "Anna")});
+  view->SetCurrentSearchTerm(u"AN");
+  auto const surface = Paint();
+  EXPECT_EQ(TextsOf(*surface),
+            (std::vector<Text>{{"[", 2, 13, kBlack}, {"Anna", 7.5, 13, kBlack}, {"]", 29.5, 13, kBlack},
+                               {"B", 39, 13, kText}, {"an", 44.5, 13, kBlack},
+                               {"an", 55.5, 13, kBlack}, {"a", 66.5, 13, kText},
+                               {"kiwi", 76, 13, kText}}));
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 184, 16)},
+                                                  {kHit, RectF(2, -0.5, 33, 16)},
+                                                  {kHit, RectF(44.5, -0.5, 11, 16)},
+                                                  {kHit, RectF(55.5, -0.5, 11, 16)}}));
+}
+
+// The in/out range --------------------------------------------------------------------------------
+
+// Three words of 22 on one line at x 2, 28 and 54, spanning 0-400, 400-800 and 800-1200 ms; the
+// line's right end lies at 186.
+struct RangeCase {
+  char const* name;
+  long inMs, outMs, subStartMs, subEndMs;  // -1: not set
+  std::vector<Fill> fills;
+  std::vector<PointF> icons;
+};
+
+class TranscriptRangeTest : public TranscriptLayoutTest,
+                            public ::testing::WithParamInterface<RangeCase> {};
+
+qelmediatypes::TickTime TimeOrInvalid(long ms) {
+  return ms < 0 ? qelmediatypes::kTime_Invalid : Ms(ms);
+}
+
+TEST_P(TranscriptRangeTest, PaintsTheSpanBetweenInAndOutPoint) {
+  RangeCase const& c = GetParam();
+  Show({Timed("aaaa", 0, 400), Timed("bbbb", 400, 400), Timed("cccc", 800, 400)});
+  view->SetInPoint(TimeOrInvalid(c.inMs));
+  view->SetOutPoint(TimeOrInvalid(c.outMs));
+  view->SetSubRangeStart(TimeOrInvalid(c.subStartMs));
+  view->SetSubRangeEnd(TimeOrInvalid(c.subEndMs));
+  auto const surface = Paint();
+  EXPECT_EQ(FillsOf(*surface), c.fills);
+  std::vector<PointF> const icons = ImagesOf(*surface);
+  ASSERT_EQ(icons.size(), c.icons.size());
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    EXPECT_EQ(icons[i].x, c.icons[i].x) << i;
+    EXPECT_EQ(icons[i].y, c.icons[i].y) << i;
+  }
+}
+
+// The icons are 6 wide: the in icon stands 2 left of its point, the out icon ends 2 right of it;
+// both tops lie 17.5 above their point.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranscriptRangeTest,
+    ::testing::Values(
+        RangeCase{"InPointOnly_RangeRunsToTheEndWithoutOutIcon", 500, -1, -1, -1,
+                  {{kBandA, RectF(2, -0.5, 184, 16)},
+                   {kRange, RectF(33.5, -0.5, 152.5, 16)},
+                   {kRange, RectF(54, -0.5, 132, 16)},
+                   {kBandA, RectF(76, -1.5, 110, 18)}},
+                  {PointF(31.5, -4.5)}},
+        RangeCase{"InAndOutInsideOneWord", 500, 700, -1, -1,
+                  {{kBandA, RectF(2, -0.5, 184, 16)},
+                   {kRange, RectF(33.5, -0.5, 152.5, 16)},
+                   {kBandA, RectF(44.5, -1.5, 141.5, 18)}},
+                  {PointF(31.5, -4.5), PointF(40.5, -5.5)}},
+        RangeCase{"SubRangeAloneHighlightsNothing", -1, -1, 0, 1200,
+                  {{kBandA, RectF(2, -0.5, 184, 16)}},
+                  {}},
+        RangeCase{"SubRangeStartStandsInForTheInPointWithoutIcon", -1, 600, 0, -1,
+                  {{kRange, RectF(2, -0.5, 184, 16)},
+                   {kRange, RectF(2, -0.5, 184, 16)},
+                   {kBandA, RectF(39, -1.5, 147, 18)}},
+                  {PointF(35, -5.5)}}),
+    [](::testing::TestParamInfo<RangeCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(TranscriptLayoutTest, ZeroLengthWordOverlappingTheSpanIsWhollyInside) {
+  Show({Timed("aaaa", 0, 400), Timed("zz", 500, 0), Timed("cccc", 600, 400)});
+  view->SetInPoint(Ms(450));
+  view->SetOutPoint(Ms(550));
+  auto const surface = Paint();
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 184, 16)},
+                                                  {kRange, RectF(28, -0.5, 158, 16)},
+                                                  {kBandA, RectF(39, -1.5, 147, 18)}}));
+  std::vector<PointF> const icons = ImagesOf(*surface);
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_EQ(icons[0].x, 26);
+  EXPECT_EQ(icons[1].x, 35);
+}
+
+TEST_F(TranscriptLayoutTest, InPointInsideAWordThatBeginsItsLinePaintsTheWholeLine) {
+  // Wrap width 60 - 18 = 42: each word after the first begins a line of its own.
+  Show({Timed("aaaa", 0, 400), Timed("bbbb", 400, 400), Timed("cccc", 800, 400)}, 60.0f);
+  view->SetInPoint(Ms(500));
+  std::vector<Fill> const fills = FillsOf(*Paint());
+  ASSERT_GE(fills.size(), 3u);
+  // The range starts a quarter into the second word, and that line's band is the range colour.
+  EXPECT_EQ(fills[1], (Fill{kRange, RectF(7.5, 15.5, 38.5, 16)}));
+  EXPECT_EQ(fills[2], (Fill{kRange, RectF(2, 15.5, 44, 16)}));
+}
+
+TEST_F(TranscriptLayoutTest, InAndOutPointsRepaintOnlyWhenTheyChange) {
+  Show({Word("a")});
+  auto* const manager = qelui::ui::UI_NodeManager::Get(false);
+  struct Step { char const* name; std::function<void()> change; bool repaints; };
+  Step const steps[] = {
+      {"new in point", [&] { view->SetInPoint(Ms(10)); }, true},
+      {"same in point", [&] { view->SetInPoint(Ms(10)); }, false},
+      {"new out point", [&] { view->SetOutPoint(Ms(20)); }, true},
+      {"same out point", [&] { view->SetOutPoint(Ms(20)); }, false},
+      {"sub-range", [&] { view->SetSubRangeStart(Ms(5)); view->SetSubRangeEnd(Ms(30)); }, false},
+  };
+  for (Step const& step : steps) {
+    unsigned long const before = manager->GetInvalidationCount();
+    step.change();
+    EXPECT_EQ(manager->GetInvalidationCount() != before, step.repaints) << step.name;
+  }
+  EXPECT_EQ(view->GetInPoint(), Ms(10));
+  EXPECT_EQ(view->GetOutPoint(), Ms(20));
+}
+
+// The alternatives mark ---------------------------------------------------------------------------
+
+struct MarkCase {
+  char const* name;
+  char const* probability;
+  char const* primary;
+  char const* secondary;
+  bool marked;
+};
+
+class TranscriptMarkTest : public TranscriptLayoutTest,
+                           public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(TranscriptMarkTest, MarksRecognisedWordsWithOtherReadings) {
+  MarkCase const& c = GetParam();
+  TranscriptWord word = Word("word");
+  word.probability = c.probability;
+  word.primary = c.primary;
+  word.secondary = c.secondary;
+  Show({word});
+  Fill const mark{kText, RectF(2, 13, 22, 1)};
+  std::vector<Fill> const fills = FillsOf(*Paint());
+  EXPECT_EQ(std::count(fills.begin(), fills.end(), mark), c.marked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranscriptMarkTest,
+    ::testing::Values(MarkCase{"OtherPrimary", "80", "ward", "", true},
+                      MarkCase{"OtherSecondary", "80", "", "world", true},
+                      MarkCase{"EditedWord", "-1", "ward", "world", false},
+                      MarkCase{"ZeroProbability", "0", "ward", "", false},
+                      MarkCase{"UnreadableProbability", "high", "ward", "", false},
+                      MarkCase{"AlternativeEqualsText", "80", "word", "", false},
+                      MarkCase{"NoAlternatives", "80", "", "", false}),
+    [](::testing::TestParamInfo<MarkCase> const& info) { return std::string(info.param.name); });
+
+// Scroll range, anchor and size --------------------------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, ResizeLaysOutTwiceAndSetsTheScrollRange) {
+  // Three lines of three words: the last baseline lies at 15 + 32.
+  Show(qeltest::NumberedWords(9), 100.0f);
+  view->UI_SetLocalRectF(RectF(0, 0, 100, 80));
+  auto const surface = Paint();
+  std::vector<Text> const texts = TextsOf(*surface);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](Text const& t) { return t.text == "w000"; }),
+            2);
+  EXPECT_EQ(Bar().GetExtent(), std::make_pair(0.0f, 45.0f));
+  EXPECT_TRUE(Bar().UI_IsDisabled());
+
+  // Twelve lines do not fit 80: the bar is enabled and shows 78 from the top.
+  Show(qeltest::NumberedWords(36), 100.0f, 80.0f);
+  EXPECT_EQ(Bar().GetExtent(), std::make_pair(0.0f, 189.0f));
+  EXPECT_EQ(Bar().GetValue(), std::make_pair(0.0f, 78.0f));
+  EXPECT_FALSE(Bar().UI_IsDisabled());
+}
+
+TEST_F(TranscriptLayoutTest, ScrollBarFollowsTheRightEdge) {
+  Show({Word("a")}, 200.0f, 100.0f);
+  RectF const bar = Bar().UI_GetLocalRectF(true);
+  EXPECT_EQ(bar.x, 186);
+  EXPECT_EQ(bar.width, 14);
+  EXPECT_EQ(bar.height, 100);
+  view->UI_SetLocalRectF(RectF(0, 0, 10, 50));
+  EXPECT_EQ(Bar().UI_GetLocalRectF(true).x, 0);
+}
+
+TEST_F(TranscriptLayoutTest, AnchorOutOfViewIsScrolledToTheMiddleOfTheSpan) {
+  // Words of four letters, three a line; twelve lines do not fit 80.
+  std::vector<TranscriptWord> words = qeltest::NumberedWords(36);
+  words[30].text = "far";
+  Show(words, 100.0f, 80.0f);
+  view->SetCurrentSearchTerm(u"far");
+  auto const surface = Paint();
+  // "far" begins line 11, baseline 15 + 160 = 175, offset 173 below the inset top. Half the span
+  // (78) above it: the span (134, 212), moved back inside the range (0, 189).
+  EXPECT_EQ(Bar().GetValue(), std::make_pair(111.0f, 189.0f));
+  std::vector<Text> const texts = TextsOf(*surface);
+  auto const far = std::find_if(texts.begin(), texts.end(), [](Text const& t) { return t.text == "far"; });
+  ASSERT_NE(far, texts.end());
+  EXPECT_EQ(far->y, 175 - 111 - 2);
+  // The anchor is used once: the next paint keeps the scroll position.
+  Bar().SetValue(std::make_pair(0.0f, 78.0f));
+  Paint();
+  EXPECT_EQ(Bar().GetValue(), std::make_pair(0.0f, 78.0f));
+}
+
+TEST_F(TranscriptLayoutTest, AnchorWhoseLineIsInViewScrollsNothing) {
+  std::vector<TranscriptWord> words = qeltest::NumberedWords(36);
+  words[4].text = "near";
+  Show(words, 100.0f, 80.0f);
+  view->SetCurrentSearchTerm(u"near");
+  Paint();
+  EXPECT_EQ(Bar().GetValue(), std::make_pair(0.0f, 78.0f));
+}
+
+// Frame and empty views ----------------------------------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, PaintsInsideAClipAndFramesTheView) {
+  Show({Word("a")}, 120.0f, 60.0f);
+  auto const surface = Paint();
+  std::vector<SurfaceCall> const& calls = surface->Calls();
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls[0].op, SurfaceCall::kSaveState);
+  EXPECT_EQ(calls[1].op, SurfaceCall::kSetDrawingEnabled);
+  EXPECT_TRUE(calls[1].enabled);
+  EXPECT_EQ(calls[2].op, SurfaceCall::kSaveState);
+  EXPECT_EQ(calls[3].op, SurfaceCall::kClipToPath);
+  EXPECT_EQ(calls[3].mode, 1);
+  EXPECT_EQ(calls[3].clip, RectF(0, 0, 120, 60));
+  SurfaceCall const& frame = calls[calls.size() - 2];
+  EXPECT_EQ(frame.op, SurfaceCall::kStrokePath);
+  EXPECT_EQ(frame.depth, 1);
+  EXPECT_EQ(frame.color, GetColor(qelui::pictor::kTheme_ViewFrame));
+  EXPECT_EQ(frame.width, 1.0f);
+  EXPECT_EQ(frame.rect, RectF(0.5, 0.5, 119, 59));
+  EXPECT_EQ(calls.back().op, SurfaceCall::kRestoreState);
+  EXPECT_EQ(surface->GetDepth(), 0);
+}
+
+TEST_F(TranscriptLayoutTest, ViewWithoutTranscriptOrHiddenDrawsOnlyChildrenAndFrame) {
+  view.reset(new TextTranscriptEditorView(qeltest::ProviderWithoutMetadata()));
+  view->UI_SetLocalRectF(RectF(0, 0, 120, 60));
+  auto surface = Paint();
+  EXPECT_TRUE(TextsOf(*surface).empty());
+  EXPECT_TRUE(FillsOf(*surface).empty());
+  EXPECT_EQ(surface->Calls(SurfaceCall::kStrokePath).back().rect, RectF(0.5, 0.5, 119, 59));
+
+  Show({Word("a")});
+  view->UI_Show(false);
+  surface = Paint();
+  EXPECT_TRUE(TextsOf(*surface).empty());
+  EXPECT_TRUE(FillsOf(*surface).empty());
+}
+
+}  // namespace
+}  // namespace qelmetadataui
