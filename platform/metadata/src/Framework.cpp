@@ -3,6 +3,7 @@
 #include <qelmetadata/Framework.h>
 
 #include <vector>
+#include <qelmetadata/CustomSchemas.h>
 
 #include "Listeners.h"
 #include "Registry.h"
@@ -47,6 +48,7 @@ void Initialize() {
   detail::Registry& registry = detail::TheRegistry();
   registry = detail::Registry();
   detail::LoadBuiltInDefinitions(registry);
+  LoadCustomSchemaDefinitions();
 }
 
 void Terminate() {

@@ -82,6 +82,9 @@ struct EntryDefinition {
   std::vector<boost::shared_ptr<PropertyDefinition>> fields;
   /// The entry of one item of this array (label and description of the array, kind of the item).
   boost::shared_ptr<EntryDefinition> itemEntry;
+  /// The localisation strings of label and description of a custom property (CustomSchemas.h).
+  U16String labelString;
+  U16String descriptionString;
 };
 
 /// A value type, found by its id (name) through TypeIdDefinition.
@@ -100,6 +103,10 @@ struct SchemaDefinition {
   std::vector<boost::shared_ptr<PropertyDefinition>> properties;  ///< in the schema's order
   bool custom = false;    ///< made by the user
   U8String schemaNamespace;  ///< namespace URI
+  // Further fields of custom schemas (CustomSchemas.h).
+  U16String labelString;        ///< localisation string of label
+  U16String descriptionString;  ///< localisation string of description
+  U16String filePath;           ///< the definition file; empty for built-in schemas
 };
 
 }  // namespace qelmetadata

@@ -33,6 +33,8 @@ inline constexpr char kDimensions[] = "http://ns.korvel.example/xap/1.0/sType/Di
 
 // The metadata framework's own qualifiers (the mark of differing values in merged metadata).
 inline constexpr char kQelMetadataPrivate[] = "http://ns.korvel.example/qelmetadata/1.0/private/";
+/// The base of the namespaces of custom schemas: each schema's is this, its unique id and "/".
+inline constexpr char kQelMetadataCustomBase[] = "http://ns.korvel.example/qelmetadata/1.0/custom/";
 
 }  // namespace ns
 }  // namespace xmp
