@@ -254,6 +254,12 @@ class QELMETADATAUI_API TextTranscriptEditorView : public qelui::ui::UI_SubView 
   void CopyAllToClipboard();
   /// The word under point (view coordinates) as last drawn; the track's end when none.
   MarkerListIterator WordAtPoint(PointF point) const;
+  /// A word is selected: there is a track and the selection is not its end.
+  bool HasSelectedWord() const;
+  /// Removes the marker from the track, and from the hit map, the scroll anchor and the selection.
+  void RemoveWordMarker(MarkerListIterator marker);
+  /// Adds word's marker at position, selects it, writes it and opens it for editing.
+  void InsertAndEdit(MarkerListIterator position, WordInfo const& word);
 
   // Search.
   MarkerListIterator FindFirstSearchOccurrence() const;
