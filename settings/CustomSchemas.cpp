@@ -6,6 +6,7 @@
 #include <qelmetadata/CustomSchemas.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
+#include <qelmetadataui/AddSchemaPropertyDialog.h>
 #include <qelmetadataui/XMLNames.h>
 #include <qelui/dialogs/MessageBoxes.h>
 
@@ -162,6 +163,17 @@ Path CreateCustomProperty(SchemaDefinitionP const& schema, U16String const& xmlN
   }
   modifiedSchemas.insert(schema);
   return qelmetadata::CreatePathFromSchemaProperty(schema, property);
+}
+
+bool AddCustomPropertyFromDialog(SchemaDefinitionP const& schema, qelui::pictor::SupplierInterface const* supplier,
+                                 qelui::ui::UI_Node* parent, AddPropertyFunction const& onAddProperty,
+                                 std::set<SchemaDefinitionP>& modifiedSchemas, Path& path) {
+  U16String xmlName;
+  U16String enteredName;
+  int kind = 0;
+  if (!DoAddSchemaPropertyDialog(schema, xmlName, enteredName, kind, supplier, parent)) return false;
+  path = CreateCustomProperty(schema, xmlName, enteredName, kind, onAddProperty, modifiedSchemas);
+  return true;
 }
 
 void SelectNewPropertyPath(Path const& path, std::set<Path>& selection) {

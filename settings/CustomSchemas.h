@@ -5,8 +5,8 @@
 // modified-schema set and host callbacks) and hands each operation the parts it changes.
 //
 //   New Schema:    AskNewSchemaName, CreateCustomSchema, then rebuild the tree.
-//   Add Property:  CustomSchemaOfRow decides the button; DoAddSchemaPropertyDialog asks, then
-//                  CreateCustomProperty, a row for the path under FindRowForSchema,
+//   Add Property:  CustomSchemaOfRow decides the button; AddCustomPropertyFromDialog asks and
+//                  makes the property, then a row for its path under FindRowForSchema,
 //                  SelectNewPropertyPath and a check-box refresh of that row.
 //   Delete:        RemovablePropertyOfRow decides the button; ConfirmDeleteProperty asks, then
 //                  RemoveCustomProperty.
@@ -102,6 +102,13 @@ qelmetadata::Path CreateCustomProperty(SchemaDefinitionP const& schema, U16Strin
                                        U16String const& enteredName, int typeIndex,
                                        AddPropertyFunction const& onAddProperty,
                                        std::set<SchemaDefinitionP>& modifiedSchemas);
+
+/// Runs the add-property dialog (DoAddSchemaPropertyDialog) for schema over parent, drawing with
+/// supplier; when the user confirms, makes the property with CreateCustomProperty, puts its path
+/// into path and returns true. Cancel changes nothing.
+bool AddCustomPropertyFromDialog(SchemaDefinitionP const& schema, qelui::pictor::SupplierInterface const* supplier,
+                                 qelui::ui::UI_Node* parent, AddPropertyFunction const& onAddProperty,
+                                 std::set<SchemaDefinitionP>& modifiedSchemas, qelmetadata::Path& path);
 
 /// A new property starts chosen: puts path into the selection when it has no child paths.
 void SelectNewPropertyPath(qelmetadata::Path const& path, std::set<qelmetadata::Path>& selection);

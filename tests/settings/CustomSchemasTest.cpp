@@ -8,6 +8,7 @@
 #include <qelmetadata/SchemaRegistry.h>
 #include <qelui/testing/ModalRunner.h>
 
+#include "binding/LibraryResources.h"
 #include "binding/MetadataPaths.h"
 #include "settings/CustomSchemas.h"
 #include "support/MetadataFixtures.h"
@@ -62,10 +63,12 @@ class CustomSchemasTest : public ::testing::Test {
  protected:
   CustomSchemasTest() {
     qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(folder.Path()));
+    CreateLibraryResourceManager();
     ModalRunner::Clear();
   }
   ~CustomSchemasTest() override {
     ModalRunner::Clear();
+    DestroyResourceSingletons();
     qelmetadata::SetCustomDefinitionsUserDirectory(U16String());
   }
 
@@ -205,6 +208,32 @@ TEST_F(CustomSchemasTest, NewPropertyJoinsTheSchemaAndStartsSelected) {
   EXPECT_EQ(selection.count(path), 1u);
   // The library writes no file for a changed schema: the host learns of it through the set.
   EXPECT_EQ(folder.ReadFile("My Shots.xml").find("Take_1"), std::string::npos);
+}
+
+TEST_F(CustomSchemasTest, NewPropertyIsDescribedInTheAddPropertyDialog) {
+  SchemaDefinitionP const shots = CreateCustomSchema(u"Shots", modified, schemas);
+  modified.clear();
+  ModalRunner::Queue([](ModalSession& session) {
+    session.TypeInto("nameTextEdit", u"Good take");
+    session.Click("columnTypePopup");
+    session.Click("okButton");
+  });
+  ModalRunner::Queue([](ModalSession& menu) { menu.ChooseText(u"Boolean"); });
+  ModalRunner::Queue([](ModalSession& session) { session.Click("cancelButton"); });
+  Path path;
+  ASSERT_TRUE(AddCustomPropertyFromDialog(shots, nullptr, nullptr, AddPropertyFunction(), modified, path));
+  ASSERT_EQ(shots->properties.size(), 1u);
+  EXPECT_EQ(shots->properties[0]->name, "Good_take");
+  EXPECT_EQ(shots->properties[0]->label, u"Good take");
+  EXPECT_EQ(qelmetadata::PrimitiveTypeOfPath(path), qelmetadata::kPrimitiveType_Boolean);
+  EXPECT_EQ(modified.size(), 1u);
+
+  modified.clear();
+  Path untouched;
+  EXPECT_FALSE(AddCustomPropertyFromDialog(shots, nullptr, nullptr, AddPropertyFunction(), modified, untouched));
+  EXPECT_EQ(shots->properties.size(), 1u);
+  EXPECT_TRUE(modified.empty());
+  EXPECT_EQ(untouched.schemaNamespace, "");
 }
 
 TEST_F(CustomSchemasTest, NewPropertyGoesToTheHostWhenItTakesThem) {
