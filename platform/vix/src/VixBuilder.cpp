@@ -6,6 +6,7 @@
 #include <qelui/controls/UI_Checkbox.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/controls/UI_Popup.h>
+#include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_StaticText.h>
 #include <qelui/controls/UI_TextEdit.h>
 
@@ -174,6 +175,8 @@ class Builder {
     Attributes const a(element, allowed);
     control->UI_SetIdentifier(a.Text("identifier"));
     item.minimum = PointT<float>(a.Number("minWidth", 0), a.Number("minHeight", 0));
+    // A tree's minimum width is that of its rows, beside its scroll bar.
+    if (kind == "qel_multi_column_tree" && item.minimum.x > 0) item.minimum.x += UI_ScrollBar::GetDefaultSize();
     item.bindRight = a.Bool("bindRight", false);
     item.bindBottom = a.Bool("bindBottom", false);
     if (a.Bool("setAsFocused", false)) dialog_->SetInitialFocus(control.get());

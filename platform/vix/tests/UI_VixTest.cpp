@@ -4,6 +4,7 @@
 #include <qelui/controls/UI_Button.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/controls/UI_Popup.h>
+#include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_StaticText.h>
 #include <qelui/controls/UI_TextEdit.h>
 #include <qelui/testing/ModalRunner.h>
@@ -60,7 +61,7 @@ char const* const kSideBySide =
     "  view qel_dialog(identifier: 'Test', name: '$$$/test/Title=Side by Side', spacing: 10,\n"
     "                  canResize: 'true', resizeChildren: '@RESIZE@') {\n"
     "    qel_arrangement(identifier: 'root', arrangementType: 'row', horizontalSpacing: 5) {\n"
-    "      qel_multi_column_tree(identifier: 'tree', minWidth: 300, minHeight: 200,\n"
+    "      qel_multi_column_tree(identifier: 'tree', minWidth: 286, minHeight: 200,\n"
     "                            bindRight: 'true', bindBottom: 'true');\n"
     "      qel_arrangement(identifier: 'side', arrangementType: 'column', verticalSpacing: 4,\n"
     "                      horizontalAlignment: 'right') {\n"
@@ -84,7 +85,8 @@ TEST_F(UI_VixTest, LaysOutMinimumSizesSpacingMarginsAndAlignment) {
   ASSERT_TRUE(vix.Run(SideBySide(true))) << vix.GetScriptError();
   EXPECT_EQ(vix.GetView()->GetWindow()->GetTitle(), u"Side by Side");
   EXPECT_EQ(vix.GetUINodePtr("Test", true), vix.GetView());
-  // Tree 300 x 200, spacing 5, buttons 60 wide and 22 high, 4 apart; 10 around the dialog.
+  ASSERT_EQ(controls::UI_ScrollBar::GetDefaultSize(), 14.0f);
+  // Tree 286 x 200 beside its 14 wide scroll bar, spacing 5, buttons 60 wide and 22 high, 4 apart; 10 around the dialog.
   EXPECT_EQ(vix.sizeAtSetup, PointT<float>(385, 220));
   EXPECT_EQ(vix.GetView()->GetWindow()->GetMinimumSize(), PointT<float>(385, 220));
   EXPECT_EQ(Frame(vix, "root"), RectT<float>(10, 10, 365, 200));

@@ -23,7 +23,8 @@
 //   qel_static_text      UI_StaticText: name (its text)
 //   qel_checkbox         UI_Checkbox: name (its label)
 //   qel_multi_column_tree  UI_MultiColumnTree of one column: useCheckboxes (bool: rows tall enough
-//                        for a check box), direction ('vertical')
+//                        for a check box), direction ('vertical'); its minWidth is the width of
+//                        its rows, beside its scroll bar
 //   qel_ok_cancel_column a column of two buttons, "okButton" (OK) and "cancelButton" (Cancel);
 //                        the derived class decides what they do
 // Controls also take minWidth, minHeight, bindRight and bindBottom (bool: grow with the group, and
