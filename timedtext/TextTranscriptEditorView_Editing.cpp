@@ -49,12 +49,16 @@ enum WordCommand {
 };
 
 struct MenuTexts {
-  U16String insertBefore = LocalizeString("$$$/qelmetadataui/TextTranscriptView/InsertWordBefore=Insert Word Before");
-  U16String insertAfter = LocalizeString("$$$/qelmetadataui/TextTranscriptView/InsertWordAfter=Insert Word After");
-  U16String deleteWord = LocalizeString("$$$/qelmetadataui/TextTranscriptView/DeleteWord=Delete Word");
-  U16String mergeNext = LocalizeString("$$$/qelmetadataui/TextTranscriptView/MergeWithNextWord=Merge With Next Word");
-  U16String mergePrevious =
-      LocalizeString("$$$/qelmetadataui/TextTranscriptView/MergeWithPreviousWord=Merge With Previous Word");
+  U16String insertBefore =
+      LocalizeString("$$$/qelmetadataui/TextTranscriptView/InsertWordBefore=Insert Word Before");
+  U16String insertAfter =
+      LocalizeString("$$$/qelmetadataui/TextTranscriptView/InsertWordAfter=Insert Word After");
+  U16String deleteWord =
+      LocalizeString("$$$/qelmetadataui/TextTranscriptView/DeleteWord=Delete Word");
+  U16String mergeNext =
+      LocalizeString("$$$/qelmetadataui/TextTranscriptView/MergeWithNextWord=Merge With Next Word");
+  U16String mergePrevious = LocalizeString(
+      "$$$/qelmetadataui/TextTranscriptView/MergeWithPreviousWord=Merge With Previous Word");
   U16String cut = LocalizeString("$$$/qelmetadataui/TextTranscriptView/Cut=Cut");
   U16String copy = LocalizeString("$$$/qelmetadataui/TextTranscriptView/Copy=Copy");
   U16String paste = LocalizeString("$$$/qelmetadataui/TextTranscriptView/Paste=Paste");
@@ -67,7 +71,8 @@ MenuTexts const& GetMenuTexts() {
 }
 
 U16String const& EmptyWordText() {
-  static U16String const text = LocalizeString("$$$/qelmetadataui/TextTranscriptView/EmptyWord=(User String)");
+  static U16String const text =
+      LocalizeString("$$$/qelmetadataui/TextTranscriptView/EmptyWord=(User String)");
   return text;
 }
 
@@ -117,8 +122,10 @@ void TextTranscriptEditorView::RefreshSelectedWord(bool notify) {
 void TextTranscriptEditorView::SyncEditorWithSelection(bool notify) {
   if (selectedWordInfo && wordEditor) {
     wordEditor->SetValue(selectedWordInfo->text);
-    if (wordEditor->UI_IsShown()) wordEditor->SetSelection(0, 0);
-    else wordEditor->SelectAll();
+    if (wordEditor->UI_IsShown())
+      wordEditor->SetSelection(0, 0);
+    else
+      wordEditor->SelectAll();
   }
   if (!notify) return;
   // A copy of the list: a listener may register another one, which prunes the list.
@@ -148,7 +155,9 @@ TickTime TextTranscriptEditorView::SelectedWordMaxStartTime() const {
   return MarkerStartTime(next->second) - MarkerDuration(selectedMarker->second);
 }
 
-TickTime TextTranscriptEditorView::SelectedWordMinDuration() const { return qelmediatypes::kTime_Zero; }
+TickTime TextTranscriptEditorView::SelectedWordMinDuration() const {
+  return qelmediatypes::kTime_Zero;
+}
 
 TickTime TextTranscriptEditorView::SelectedWordMaxDuration() const {
   if (!HasSelectedWord()) return qelmediatypes::kTime_Invalid;
@@ -222,8 +231,10 @@ void TextTranscriptEditorView::RemoveWordMarker(MarkerListIterator marker) {
   // scroll anchor until the paint that seeks it.
   for (auto& line : hitMap) {
     for (auto word = line.second.begin(); word != line.second.end();) {
-      if (word->second == marker) word = line.second.erase(word);
-      else ++word;
+      if (word->second == marker)
+        word = line.second.erase(word);
+      else
+        ++word;
     }
   }
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
@@ -245,10 +256,12 @@ void TextTranscriptEditorView::DeleteWord() {
 }
 
 void TextTranscriptEditorView::InsertWordBefore() {
-  if (!HasSelectedWord() || !selectedWordInfo || selectedMarker == speechTrack->MarkerListIteratorBegin()) return;
+  if (!HasSelectedWord() || !selectedWordInfo ||
+      selectedMarker == speechTrack->MarkerListIteratorBegin())
+    return;
   TickTime const t0 = SelectedWordMinStartTime();
-  WordInfo const word(U16String(), U16String(), EmptyWordText(), -1, t0, selectedWordInfo->start - t0,
-                      selectedWordInfo->speaker);
+  WordInfo const word(U16String(), U16String(), EmptyWordText(), -1, t0,
+                      selectedWordInfo->start - t0, selectedWordInfo->speaker);
   InsertAndEdit(selectedMarker, word);
 }
 
@@ -258,7 +271,8 @@ void TextTranscriptEditorView::InsertWordAfter() {
   if (next == speechTrack->MarkerListIteratorEnd()) return;
   TickTime const t1 = selectedWordInfo->GetEnd();
   WordInfo const word(U16String(), U16String(), EmptyWordText(), -1, t1,
-                      SelectedWordMaxDuration() - selectedWordInfo->duration, selectedWordInfo->speaker);
+                      SelectedWordMaxDuration() - selectedWordInfo->duration,
+                      selectedWordInfo->speaker);
   InsertAndEdit(next, word);
 }
 
@@ -406,9 +420,11 @@ MarkerListIterator TextTranscriptEditorView::WordAtPoint(PointF point) const {
   return word->second;
 }
 
-bool TextTranscriptEditorView::UI_DoPreMouseEvent(qelui::ui::UI_Node* target, qelui::ui::MouseEvent const& event) {
+bool TextTranscriptEditorView::UI_DoPreMouseEvent(qelui::ui::UI_Node* target,
+                                                  qelui::ui::MouseEvent const& event) {
   if (speechTrack != nullptr && event.IsAction(qelui::ui::kMouseAction_Down) &&
-      event.IsButton(qelui::ui::kMouseButton_Right) && target != nullptr && target->UI_IsChildOf(this)) {
+      event.IsButton(qelui::ui::kMouseButton_Right) && target != nullptr &&
+      target->UI_IsChildOf(this)) {
     qelcore::geom::PointT<long> const global = event.GetGlobalMousePosition();
     PointF const point =
         UI_GlobalToLocalF(PointF(static_cast<float>(global.x), static_cast<float>(global.y)));
@@ -422,7 +438,8 @@ bool TextTranscriptEditorView::UI_DoPreMouseEvent(qelui::ui::UI_Node* target, qe
   return UI_SubView::UI_DoPreMouseEvent(target, event);
 }
 
-bool TextTranscriptEditorView::UI_DoMouseEvent(qelui::ui::UI_Node* target, qelui::ui::MouseEvent const& event) {
+bool TextTranscriptEditorView::UI_DoMouseEvent(qelui::ui::UI_Node* target,
+                                               qelui::ui::MouseEvent const& event) {
   if (event.IsAction(qelui::ui::kMouseAction_Wheel)) {
     float const delta = event.GetMouseWheelDelta();
     if (delta != 0 && event.GetMouseWheelAxis() == qelui::ui::kWheelAxis_Vertical && scrollBar &&

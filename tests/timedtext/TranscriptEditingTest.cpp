@@ -30,6 +30,7 @@ namespace {
 
 using qelcore::utility::UTF16to8;
 using qelcore::utility::UTF8to16;
+using qeltest::TranscriptWord;
 using qelui::controls::UI_ScrollBar;
 using qelui::controls::UI_TextEdit;
 using qelui::dialogs::OS_Menu;
@@ -42,7 +43,6 @@ using qelui::testing::RootWindow;
 using qelui::ui::PointT;
 using qelui::ui::RectT;
 using qelui::ui::UI_NodeManager;
-using qeltest::TranscriptWord;
 
 /// A word of the fixture transcripts; times in milliseconds, which the track also counts in.
 TranscriptWord Word(std::string text, long startMs, long durationMs, std::string speaker,
@@ -94,7 +94,9 @@ class TranscriptEditingTest : public ::testing::Test {
   static constexpr float kWidth = 400;
   static constexpr float kHeight = 200;
 
-  TranscriptEditingTest() : window(RootWindow::Create(kWidth, kHeight, &supplier)) { ModalRunner::Clear(); }
+  TranscriptEditingTest() : window(RootWindow::Create(kWidth, kHeight, &supplier)) {
+    ModalRunner::Clear();
+  }
   ~TranscriptEditingTest() override {
     ModalRunner::Clear();
     UI_NodeManager::Get()->SetClipboardText(U16String());
@@ -117,7 +119,8 @@ class TranscriptEditingTest : public ::testing::Test {
   void Open(std::vector<TranscriptWord> const& words) { Open(SpeechPacket(words)); }
 
   void Paint() {
-    lastPaint = supplier.CreateRecordingSurface(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    lastPaint =
+        supplier.CreateRecordingSurface(static_cast<int>(kWidth), static_cast<int>(kHeight));
     window->Paint(lastPaint.get());
   }
 
@@ -156,7 +159,9 @@ class TranscriptEditingTest : public ::testing::Test {
   /// Chooses the item with that text from the word's context menu.
   void Choose(std::string const& word, std::string const& item) {
     bool chosen = false;
-    ContextMenu(word, [&chosen, item](ModalSession& session) { chosen = session.ChooseText(UTF8to16(item)); });
+    ContextMenu(word, [&chosen, item](ModalSession& session) {
+      chosen = session.ChooseText(UTF8to16(item));
+    });
     EXPECT_TRUE(chosen) << "no enabled item " << item;
   }
   /// The items of the word's context menu, a disabled one in brackets, a separator as "-".
@@ -164,9 +169,12 @@ class TranscriptEditingTest : public ::testing::Test {
     std::vector<std::string> items;
     ContextMenu(word, [&items](ModalSession& session) {
       for (OS_Menu::Item const& item : session.GetMenu()->GetItems()) {
-        if (item.separator) items.push_back("-");
-        else if (item.enabled) items.push_back(UTF16to8(item.text));
-        else items.push_back("(" + UTF16to8(item.text) + ")");
+        if (item.separator)
+          items.push_back("-");
+        else if (item.enabled)
+          items.push_back(UTF16to8(item.text));
+        else
+          items.push_back("(" + UTF16to8(item.text) + ")");
       }
       session.Dismiss();
     });
@@ -194,7 +202,8 @@ class TranscriptEditingTest : public ::testing::Test {
     for (int i = 1;; ++i) {
       std::string const item = "Tracks[1]/xmpDM:markers[" + std::to_string(i) + "]/xmpDM:";
       auto field = [&](std::string const& name) {
-        return qeltest::TextAt(provider, qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia, item + name));
+        return qeltest::TextAt(
+            provider, qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia, item + name));
       };
       Written m;
       m.start = field("startTime");
@@ -224,8 +233,9 @@ class TranscriptEditingTest : public ::testing::Test {
   boost::intrusive_ptr<RecordingSurface> lastPaint;
 };
 
-std::vector<TranscriptWord> const kFourWords = {Word("Morning", 0, 10, "Anna"), Word("from", 12, 5, "Anna"),
-                                                Word("the", 17, 4, "Anna"), Word("pier", 25, 8, "Anna")};
+std::vector<TranscriptWord> const kFourWords = {
+    Word("Morning", 0, 10, "Anna"), Word("from", 12, 5, "Anna"), Word("the", 17, 4, "Anna"),
+    Word("pier", 25, 8, "Anna")};
 
 // ---- Selection and the listeners ----------------------------------------------------------------
 
@@ -254,6 +264,44 @@ TEST_F(TranscriptEditingTest, ASecondPressOnTheSelectedWordOpensItsEditor) {
   EXPECT_EQ(Editor()->GetValue(), u"the");
   // The selection did not change: nobody is told again.
   EXPECT_EQ(heard.size(), 1u);
+
+  // While editing, a double click on another word moves the editor there.
+  window->Press(PointOfWord("pier"), qelui::ui::kMouseButton_Left, 2);
+  window->Release(PointOfWord("pier"));
+  EXPECT_EQ(SelectedText(), "pier");
+  EXPECT_TRUE(Editing());
+  EXPECT_EQ(Editor()->GetValue(), u"pier");
+}
+
+// The view sees presses aimed at its children first: a context press on the shown editor, which
+// lies over the word being edited, opens that word's menu.
+TEST_F(TranscriptEditingTest, AContextPressOnTheEditorOpensTheWordsMenu) {
+  Open(kFourWords);
+  Edit("from");
+  Paint();
+  ASSERT_TRUE(Editor()->UI_IsShown());
+  PointT<float> const onEditor = RootWindow::PointIn(Editor());
+  bool chosen = false;
+  ModalRunner::Queue(
+      [&chosen](ModalSession& session) { chosen = session.ChooseText(u"Delete Word"); });
+  window->Press(onEditor, qelui::ui::kMouseButton_Right);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morning", "the", "pier"}));
+}
+
+// Where words overlap, a word inserted after one cannot stand right after it in start order: the
+// new word is the one selected and written as edited, and its neighbours keep their state.
+TEST_F(TranscriptEditingTest, AWordInsertedAmongOverlappingWordsIsTheOneSelected) {
+  Open({Word("over", 0, 10, "A"), Word("lap", 5, 10, "A"), Word("end", 30, 5, "A")});
+  Choose("over", "Insert Word After");
+  std::vector<Written> const written = WrittenMarkers();
+  ASSERT_EQ(Texts(written), (std::vector<std::string>{"over", "lap", "(User String)", "end"}));
+  EXPECT_EQ(written[2].start, "10");
+  EXPECT_EQ(written[2].probability, "-1");
+  EXPECT_EQ(written[0].probability, "80");
+  EXPECT_EQ(written[1].probability, "80");
+  EXPECT_EQ(SelectedText(), "(User String)");
+  EXPECT_TRUE(Editing());
 }
 
 TEST_F(TranscriptEditingTest, SelectedWordBoundsFollowTheNeighbours) {
@@ -297,7 +345,8 @@ TEST_F(TranscriptEditingTest, ListenersAreCalledOncePerRegistrationAndEmptiedOne
   Paint();
   Click("pier");
   EXPECT_EQ(calls, 2);
-  view->NotifyOnSelectedWordChanged(boost::make_shared<TextTranscriptEditorView::SelectedWordFunction>());
+  view->NotifyOnSelectedWordChanged(
+      boost::make_shared<TextTranscriptEditorView::SelectedWordFunction>());
   EXPECT_EQ(counting.use_count(), held - 2);
   EXPECT_EQ(heard, (Heard{std::string("from"), std::string("pier")}));
 }
@@ -369,7 +418,9 @@ TEST_F(TranscriptEditingTest, PastedTextIsStoredOnlyWhenTheXMPCanHoldIt) {
     std::string shown;
   } const rows[] = {
       {u"New York\nCity", {"Morning", "New York", "the", "pier"}, "New York"},
-      {u"b\u00E4r \U0001F600", {"Morning", "b\u00E4r \U0001F600", "the", "pier"}, "b\u00E4r \U0001F600"},
+      {u"b\u00E4r \U0001F600",
+       {"Morning", "b\u00E4r \U0001F600", "the", "pier"},
+       "b\u00E4r \U0001F600"},
       {u"bell\u0007", {"Morning", "from", "the", "pier"}, "from"},
       {u"x\uFFFF", {"Morning", "from", "the", "pier"}, "from"},
   };
@@ -392,20 +443,21 @@ TEST_F(TranscriptEditingTest, PastedTextIsStoredOnlyWhenTheXMPCanHoldIt) {
 TEST_F(TranscriptEditingTest, TheMenuOffersWhatTheWordAllows) {
   Open({Word("harder", 0, 10, "A", "harbour", "harder"), Word("ferry", 12, 10, "A", "", "fairy"),
         Word("leaves", 24, 10, "A")});
-  EXPECT_EQ(MenuOf("harder"),
-            (std::vector<std::string>{"harbour", "-", "(Insert Word Before)", "Insert Word After", "Delete Word",
-                                      "Merge With Next Word", "(Merge With Previous Word)", "-", "(Cut)", "Copy",
-                                      "(Paste)", "-", "Copy All"}));
+  EXPECT_EQ(
+      MenuOf("harder"),
+      (std::vector<std::string>{"harbour", "-", "(Insert Word Before)", "Insert Word After",
+                                "Delete Word", "Merge With Next Word", "(Merge With Previous Word)",
+                                "-", "(Cut)", "Copy", "(Paste)", "-", "Copy All"}));
   Paint();
-  EXPECT_EQ(MenuOf("ferry"),
-            (std::vector<std::string>{"fairy", "-", "Insert Word Before", "Insert Word After", "Delete Word",
-                                      "Merge With Next Word", "Merge With Previous Word", "-", "(Cut)", "Copy",
-                                      "(Paste)", "-", "Copy All"}));
+  EXPECT_EQ(MenuOf("ferry"), (std::vector<std::string>{
+                                 "fairy", "-", "Insert Word Before", "Insert Word After",
+                                 "Delete Word", "Merge With Next Word", "Merge With Previous Word",
+                                 "-", "(Cut)", "Copy", "(Paste)", "-", "Copy All"}));
   Paint();
   EXPECT_EQ(MenuOf("leaves"),
             (std::vector<std::string>{"Insert Word Before", "(Insert Word After)", "Delete Word",
-                                      "(Merge With Next Word)", "Merge With Previous Word", "-", "(Cut)", "Copy",
-                                      "(Paste)", "-", "Copy All"}));
+                                      "(Merge With Next Word)", "Merge With Previous Word", "-",
+                                      "(Cut)", "Copy", "(Paste)", "-", "Copy All"}));
   // In the shown editor with a selection and a filled clipboard, cut and paste are offered too.
   Paint();
   Edit("ferry");
@@ -432,7 +484,8 @@ TEST_F(TranscriptEditingTest, InsertingBeforeATouchingWordMakesAZeroLengthWordBe
   Open(kFourWords);
   Choose("the", "Insert Word Before");
   std::vector<Written> const written = WrittenMarkers();
-  ASSERT_EQ(Texts(written), (std::vector<std::string>{"Morning", "from", "(User String)", "the", "pier"}));
+  ASSERT_EQ(Texts(written),
+            (std::vector<std::string>{"Morning", "from", "(User String)", "the", "pier"}));
   EXPECT_EQ(written[2].start, "17");
   EXPECT_EQ(written[2].duration, "0");
   EXPECT_EQ(written[2].probability, "-1");
@@ -445,14 +498,16 @@ TEST_F(TranscriptEditingTest, InsertingBeforeATouchingWordMakesAZeroLengthWordBe
   // Typing replaces the placeholder.
   window->Type(u"of");
   window->Key(qelui::ui::kKeyCode_Return);
-  EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morning", "from", "of", "the", "pier"}));
+  EXPECT_EQ(Texts(WrittenMarkers()),
+            (std::vector<std::string>{"Morning", "from", "of", "the", "pier"}));
 }
 
 TEST_F(TranscriptEditingTest, InsertingAfterAWordFillsTheGapToTheNext) {
   Open(kFourWords);
   Choose("the", "Insert Word After");
   std::vector<Written> const written = WrittenMarkers();
-  ASSERT_EQ(Texts(written), (std::vector<std::string>{"Morning", "from", "the", "(User String)", "pier"}));
+  ASSERT_EQ(Texts(written),
+            (std::vector<std::string>{"Morning", "from", "the", "(User String)", "pier"}));
   EXPECT_EQ(written[3].start, "21");
   EXPECT_EQ(written[3].duration, "4");
   EXPECT_EQ(SelectedText(), "(User String)");
@@ -460,7 +515,8 @@ TEST_F(TranscriptEditingTest, InsertingAfterAWordFillsTheGapToTheNext) {
 }
 
 TEST_F(TranscriptEditingTest, MergingWithTheNextWordJoinsTextAndTime) {
-  Open({Word("New", 0, 6, "A", "Knew", "Gnu"), Word("York", 7, 9, "A", "Yolk"), Word("ferry", 20, 5, "A")});
+  Open({Word("New", 0, 6, "A", "Knew", "Gnu"), Word("York", 7, 9, "A", "Yolk"),
+        Word("ferry", 20, 5, "A")});
   Choose("New", "Merge With Next Word");
   std::vector<Written> const written = WrittenMarkers();
   ASSERT_EQ(Texts(written), (std::vector<std::string>{"NewYork", "ferry"}));
@@ -570,7 +626,8 @@ TEST_F(TranscriptEditingTest, CopyAllPutsTheTranscriptWithSpeakerLinesOnTheClipb
   }
 }
 
-// ---- Reloads inside an edit -----------------------------------------------------------------------
+// ---- Reloads inside an edit
+// -----------------------------------------------------------------------
 
 // A clip without DocumentID reloads its word list at every change of its metadata, so also while
 // the view writes its own edit: every edit is written as the track held it, and the view goes on
@@ -596,13 +653,16 @@ TEST_F(TranscriptEditingTest, EditsOfAClipThatReloadsOnEveryChangeAreWritten) {
 
   Paint();
   Choose("pier", "Insert Word Before");
-  EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morning", "off", "a", "(User String)", "pier"}));
+  EXPECT_EQ(Texts(WrittenMarkers()),
+            (std::vector<std::string>{"Morning", "off", "a", "(User String)", "pier"}));
   Paint();
   Choose("Morning", "Merge With Next Word");
-  EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morningoff", "a", "(User String)", "pier"}));
+  EXPECT_EQ(Texts(WrittenMarkers()),
+            (std::vector<std::string>{"Morningoff", "a", "(User String)", "pier"}));
   Paint();
   Choose("pier", "Merge With Previous Word");
-  EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morningoff", "a", "(User String)pier"}));
+  EXPECT_EQ(Texts(WrittenMarkers()),
+            (std::vector<std::string>{"Morningoff", "a", "(User String)pier"}));
   Paint();
   Choose("a", "Delete Word");
   EXPECT_EQ(Texts(WrittenMarkers()), (std::vector<std::string>{"Morningoff", "(User String)pier"}));
