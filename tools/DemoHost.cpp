@@ -10,6 +10,7 @@
 
 #include <korvelxmp/XMPMeta.h>
 #include <qelcore/FileSupport.h>
+#include <qelmediatypes/TickTime.h>
 #include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
@@ -30,6 +31,11 @@ namespace fs = std::filesystem;
 using qelcore::utility::UTF8to16;
 
 namespace {
+
+// The clip's in and out points in the sections picture, in seconds of media time.
+constexpr std::int64_t kInPointSeconds = 2;
+constexpr std::int64_t kOutPointSeconds = 5;
+constexpr std::int64_t kTicksPerSecond = qelmediatypes::TickTime::kTicksPerSecond;
 
 // Lines the mouse wheel scrolls for the second picture: past the simple schemas at the top.
 constexpr float kScrollLines = 36.0f;
@@ -108,6 +114,9 @@ boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> BuildClipSections(
   panel->SetProvider(provider);
   boost::intrusive_ptr<qelmetadataui::TextTranscriptEditorView> transcript(
       new qelmetadataui::TextTranscriptEditorView(provider));
+  // The clip's marked range, which the transcript shows behind the words spoken in it.
+  transcript->SetInPoint(qelmediatypes::TickTime::TicksToTime(kInPointSeconds * kTicksPerSecond));
+  transcript->SetOutPoint(qelmediatypes::TickTime::TicksToTime(kOutPointSeconds * kTicksPerSecond));
   boost::intrusive_ptr<qelmetadataui::YarnelScriptView> script(new qelmetadataui::YarnelScriptView(provider));
   boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> sections(
       new qelmetadataui::TriSectionSplitterView(panel, transcript, script));
