@@ -24,9 +24,9 @@
 namespace qelmetadataui {
 
 using qelcore::U16String;
-using qelmediatypes::TickTime;
 using qelmediatypes::kTime_Invalid;
 using qelmediatypes::kTime_Zero;
+using qelmediatypes::TickTime;
 using qelui::controls::UI_ScrollBar;
 using qelui::pictor::BrushP;
 using qelui::pictor::ColorRGBA;
@@ -43,13 +43,13 @@ namespace {
 
 // Layout constants ------------------------------------------------------------------------------
 
-constexpr float kContentInset = 2.0f;     // the local rectangle shrunk on every side
-constexpr float kFirstBaseline = 13.0f;   // first layout baseline below the inset top
-constexpr float kLineHeight = 16.0f;      // line pitch, height of bands and text rectangles
-constexpr float kWordGap = 4.0f;          // after every word and every speaker label
-constexpr float kTextAscent = 11.0f;      // a text rectangle starts this far above the baseline...
-constexpr float kTextTopMargin = 2.5f;    // ...plus this
-constexpr float kScrollOffset = 2.0f;     // lines are drawn this much above baseline - scroll top
+constexpr float kContentInset = 2.0f;    // the local rectangle shrunk on every side
+constexpr float kFirstBaseline = 13.0f;  // first layout baseline below the inset top
+constexpr float kLineHeight = 16.0f;     // line pitch, height of bands and text rectangles
+constexpr float kWordGap = 4.0f;         // after every word and every speaker label
+constexpr float kTextAscent = 11.0f;     // a text rectangle starts this far above the baseline...
+constexpr float kTextTopMargin = 2.5f;   // ...plus this
+constexpr float kScrollOffset = 2.0f;    // lines are drawn this much above baseline - scroll top
 constexpr float kFontSize = 11.0f;
 constexpr float kBandOverhang = 2.0f;      // a line's band runs this far past the wrap width
 constexpr float kLineEndOverhang = 4.0f;   // and the in/out range this far
@@ -293,9 +293,9 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         PointT<float> const p = drawPoint(x);
         DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
         if (match) {
-          surface->FillRect(kSearchHitColor,
-                            TextRect(p, speakerWidth + brackets.prefixWidth + brackets.suffixWidth,
-                                     kLineHeight));
+          surface->FillRect(
+              kSearchHitColor,
+              TextRect(p, speakerWidth + brackets.prefixWidth + brackets.suffixWidth, kLineHeight));
         }
         BrushP const& brush = match ? highlightBrush : textBrush;
         drawText(brush, brackets.prefix, p);
@@ -379,9 +379,9 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       if (lineVisible()) {
         drawn = true;
         float const minimumWidth = font->GetTextWidth(kEditorMinimumText, -1);
-        wordEditor->UI_SetLocalRectF(RectT<float>(
-            x - kEditorInsetX, y - top - kTextAscent - kScrollOffset - kEditorRaise,
-            std::max(minimumWidth, w + kEditorExtraWidth), kLineHeight));
+        wordEditor->UI_SetLocalRectF(
+            RectT<float>(x - kEditorInsetX, y - top - kTextAscent - kScrollOffset - kEditorRaise,
+                         std::max(minimumWidth, w + kEditorExtraWidth), kLineHeight));
         hitMap[y - top].emplace(x + w, m);
       }
     } else if (lineVisible()) {
@@ -453,7 +453,8 @@ bool TextTranscriptEditorView::GetWordHighlight(MarkerListIterator marker, doubl
 
 // Scrolling a position into view ------------------------------------------------------------------
 
-void TextTranscriptEditorView::ScrollToShow(boost::intrusive_ptr<UI_ScrollBar> const& bar, float y) {
+void TextTranscriptEditorView::ScrollToShow(boost::intrusive_ptr<UI_ScrollBar> const& bar,
+                                            float y) {
   std::pair<float, float> const extent = bar->GetExtent();
   float const h = bar->UI_GetLocalRectF(false).height - kScrollSpanInset;
   float const yc = ClampToRange(y, extent);
@@ -466,7 +467,8 @@ void TextTranscriptEditorView::ScrollToShow(boost::intrusive_ptr<UI_ScrollBar> c
   }
   std::pair<float, float> const shown = bar->GetValueRange();
   // A position whose line, from a text height above it down to it, is in view needs no scroll.
-  double const lengthChange = static_cast<double>(shown.second - shown.first) - static_cast<double>(end - start);
+  double const lengthChange =
+      static_cast<double>(shown.second - shown.first) - static_cast<double>(end - start);
   if (std::abs(lengthChange) > 0.001 || shown.first > yc - kTextAscent || yc > shown.second) {
     bar->SetValue(std::make_pair(start, end));
   }
@@ -480,7 +482,8 @@ void TextTranscriptEditorView::DrawInPointIcon(Pictor* pictor, PointT<float> q) 
       GetMonitorInIcon(pictor->GetSupplier());
   if (!icon) return;
   pictor->GetSurface()->DrawImage(
-      *icon, PointT<float>(q.x - kIconInset, q.y - kTextAscent - kTextTopMargin - kIconRaise), 1.0f);
+      *icon, PointT<float>(q.x - kIconInset, q.y - kTextAscent - kTextTopMargin - kIconRaise),
+      1.0f);
 }
 
 void TextTranscriptEditorView::DrawOutPointIcon(Pictor* pictor, PointT<float> q) const {

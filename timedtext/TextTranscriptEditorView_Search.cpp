@@ -103,7 +103,8 @@ bool TextTranscriptEditorView::SelectPreviousSearchOccurrence() {
 }
 
 bool TextTranscriptEditorView::HasNextSearchOccurrence() const {
-  return speechTrack != nullptr && FindNextSearchOccurrence() != speechTrack->MarkerListIteratorEnd();
+  return speechTrack != nullptr &&
+         FindNextSearchOccurrence() != speechTrack->MarkerListIteratorEnd();
 }
 
 bool TextTranscriptEditorView::HasPreviousSearchOccurrence() const {

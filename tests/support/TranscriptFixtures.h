@@ -3,7 +3,7 @@
 // words, and times in milliseconds.
 //
 //   auto provider = qeltest::TranscriptProvider({{"Good", "Anna"}, {"morning", "Anna"}});
-//   auto view = boost::intrusive_ptr<TextTranscriptEditorView>(new TextTranscriptEditorView(provider));
+//   boost::intrusive_ptr<TextTranscriptEditorView> view(new TextTranscriptEditorView(provider));
 //
 // Words without a time follow one another: each starts where the one before it ended and lasts
 // kDefaultWordMs.

@@ -93,7 +93,8 @@ std::vector<Text> TextsOf(RecordingSurface const& surface) {
   std::vector<Text> texts;
   for (SurfaceCall const& call : surface.Calls(SurfaceCall::kDrawString)) {
     if (call.depth != kViewDepth) continue;
-    texts.push_back({qelcore::utility::UTF16to8(call.text), call.point.x, call.point.y, call.color});
+    texts.push_back(
+        {qelcore::utility::UTF16to8(call.text), call.point.x, call.point.y, call.color});
   }
   return texts;
 }
@@ -169,7 +170,7 @@ TranscriptWord Timed(std::string text, long startMs, long durationMs) {
   return word;
 }
 
-// Flowing text: labels, bands and wrapping ---------------------------------------------------------
+// Flowing text: labels, bands and wrapping -------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, SpeakerChangesBeginLinesWithLabelsAndAlternateTheBands) {
   Show({Word("one", "A"), Word("two", "A"), Word("three", "B"), Word("four", "A")});
@@ -211,7 +212,8 @@ TEST_F(TranscriptLayoutTest, WordWiderThanTheWrapWidthLeavesTheFirstLineEmpty) {
                                                   {kBandA, RectF(2, 31.5, 84, 16)}}));
 }
 
-TEST_F(TranscriptLayoutTest, LabelAfterWordsWithoutSpeakerStaysOnTheirLineAndEmptySpeakerGetsBrackets) {
+TEST_F(TranscriptLayoutTest,
+       LabelAfterWordsWithoutSpeakerStaysOnTheirLineAndEmptySpeakerGetsBrackets) {
   Show({Word("x"), Word("y", "A"), Word("z")});
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
@@ -233,7 +235,9 @@ TEST_F(TranscriptLayoutTest, SearchHitsAreDrawnBlackOnTheHitColourInPiecesAndInM
   view->SetCurrentSearchTerm(u"AN");
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
-            (std::vector<Text>{{"[", 2, 13, kBlack}, {"Anna", 7.5, 13, kBlack}, {"]", 29.5, 13, kBlack},
+            (std::vector<Text>{{"[", 2, 13, kBlack},
+                               {"Anna", 7.5, 13, kBlack},
+                               {"]", 29.5, 13, kBlack},
                                {"B", 39, 13, kText}, {"an", 44.5, 13, kBlack},
                                {"an", 55.5, 13, kBlack}, {"a", 66.5, 13, kText},
                                {"kiwi", 76, 13, kText}}));
@@ -385,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"NoAlternatives", "80", "", "", false}),
     [](::testing::TestParamInfo<MarkCase> const& info) { return std::string(info.param.name); });
 
-// Scroll range, anchor and size --------------------------------------------------------------------
+// Scroll range, anchor and size ------------------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, ResizeLaysOutTwiceAndSetsTheScrollRange) {
   // Three lines of three words: the last baseline lies at 15 + 32.
@@ -393,7 +397,8 @@ TEST_F(TranscriptLayoutTest, ResizeLaysOutTwiceAndSetsTheScrollRange) {
   view->UI_SetLocalRectF(RectF(0, 0, 100, 80));
   auto const surface = Paint();
   std::vector<Text> const texts = TextsOf(*surface);
-  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](Text const& t) { return t.text == "w000"; }),
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](Text const& t) { return t.text == "w000"; }),
             2);
   EXPECT_EQ(Bar().GetExtent(), std::make_pair(0.0f, 45.0f));
   EXPECT_TRUE(Bar().UI_IsDisabled());
@@ -426,7 +431,8 @@ TEST_F(TranscriptLayoutTest, AnchorOutOfViewIsScrolledToTheMiddleOfTheSpan) {
   // (78) above it: the span (134, 212), moved back inside the range (0, 189).
   EXPECT_EQ(Bar().GetValue(), std::make_pair(111.0f, 189.0f));
   std::vector<Text> const texts = TextsOf(*surface);
-  auto const far = std::find_if(texts.begin(), texts.end(), [](Text const& t) { return t.text == "far"; });
+  auto const far = std::find_if(texts.begin(), texts.end(),
+                                [](Text const& t) { return t.text == "far"; });
   ASSERT_NE(far, texts.end());
   EXPECT_EQ(far->y, 175 - 111 - 2);
   // The anchor is used once: the next paint keeps the scroll position.
@@ -444,7 +450,7 @@ TEST_F(TranscriptLayoutTest, AnchorWhoseLineIsInViewScrollsNothing) {
   EXPECT_EQ(Bar().GetValue(), std::make_pair(0.0f, 78.0f));
 }
 
-// Frame and empty views ----------------------------------------------------------------------------
+// Frame and empty views --------------------------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, PaintsInsideAClipAndFramesTheView) {
   Show({Word("a")}, 120.0f, 60.0f);
