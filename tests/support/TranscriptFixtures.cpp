@@ -1,10 +1,25 @@
 #include "TranscriptFixtures.h"
 
 #include <sstream>
+#include <utility>
 
 #include "MetadataFixtures.h"
 
 namespace qeltest {
+
+TranscriptWord Spoken(std::string text, std::string speaker) {
+  TranscriptWord word;
+  word.text = std::move(text);
+  word.speaker = std::move(speaker);
+  return word;
+}
+
+TranscriptWord Timed(std::string text, long startMs, long durationMs) {
+  TranscriptWord word = Spoken(std::move(text));
+  word.startMs = startMs;
+  word.durationMs = durationMs;
+  return word;
+}
 
 qelmediatypes::TickTime Ms(long ms) {
   return qelmediatypes::TickTime::TicksToTime(static_cast<std::int64_t>(ms) *

@@ -32,6 +32,11 @@ struct TranscriptWord {
   std::string secondary;
 };
 
+/// A word of a speaker (none: empty) that follows the one before it.
+TranscriptWord Spoken(std::string text, std::string speaker = std::string());
+/// A word without a speaker from startMs, lasting durationMs.
+TranscriptWord Timed(std::string text, long startMs, long durationMs);
+
 /// A time of ms milliseconds.
 qelmediatypes::TickTime Ms(long ms);
 

@@ -34,6 +34,8 @@ using qelui::pictor::GetColor;
 using qelui::pictor::RecordingSurface;
 using qelui::pictor::SurfaceCall;
 using qeltest::Ms;
+using qeltest::Spoken;
+using qeltest::Timed;
 using qeltest::TranscriptWord;
 using RectF = qelcore::geom::RectT<float>;
 using PointF = qelcore::geom::PointT<float>;
@@ -156,24 +158,10 @@ class TranscriptLayoutTest : public ::testing::Test {
   boost::intrusive_ptr<TextTranscriptEditorView> view;
 };
 
-TranscriptWord Word(std::string text, std::string speaker = "") {
-  TranscriptWord word;
-  word.text = std::move(text);
-  word.speaker = std::move(speaker);
-  return word;
-}
-
-TranscriptWord Timed(std::string text, long startMs, long durationMs) {
-  TranscriptWord word = Word(std::move(text));
-  word.startMs = startMs;
-  word.durationMs = durationMs;
-  return word;
-}
-
 // Flowing text: labels, bands and wrapping -------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, SpeakerChangesBeginLinesWithLabelsAndAlternateTheBands) {
-  Show({Word("one", "A"), Word("two", "A"), Word("three", "B"), Word("four", "A")});
+  Show({Spoken("one", "A"), Spoken("two", "A"), Spoken("three", "B"), Spoken("four", "A")});
   auto const surface = Paint();
   // Line baselines 15, 31, 47 drawn 2 higher; a label is "[", the speaker and "]", then a gap.
   EXPECT_EQ(TextsOf(*surface), (std::vector<Text>{
@@ -191,7 +179,7 @@ TEST_F(TranscriptLayoutTest, SpeakerChangesBeginLinesWithLabelsAndAlternateTheBa
 
 TEST_F(TranscriptLayoutTest, WordsWithoutSpeakerWrapBeforeTheScrollBarOnOneBand) {
   // Wrap width 100 - 4 - 14 = 82: three words of 22 fit a line (the third ends at 76).
-  Show({Word("aaaa"), Word("bbbb"), Word("cccc"), Word("dddd"), Word("eeee")}, 100.0f);
+  Show({Spoken("aaaa"), Spoken("bbbb"), Spoken("cccc"), Spoken("dddd"), Spoken("eeee")}, 100.0f);
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
             (std::vector<Text>{{"aaaa", 2, 13, kText}, {"bbbb", 28, 13, kText},
@@ -204,7 +192,7 @@ TEST_F(TranscriptLayoutTest, WordsWithoutSpeakerWrapBeforeTheScrollBarOnOneBand)
 TEST_F(TranscriptLayoutTest, WordWiderThanTheWrapWidthLeavesTheFirstLineEmpty) {
   // 16 units are 88 wide, more than the wrap width 82: the word moves to the second line even
   // though it began the first, and the next word wraps again.
-  Show({Word("abcdefghijklmnop"), Word("b")}, 100.0f);
+  Show({Spoken("abcdefghijklmnop"), Spoken("b")}, 100.0f);
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
             (std::vector<Text>{{"abcdefghijklmnop", 2, 29, kText}, {"b", 2, 45, kText}}));
@@ -214,7 +202,7 @@ TEST_F(TranscriptLayoutTest, WordWiderThanTheWrapWidthLeavesTheFirstLineEmpty) {
 
 TEST_F(TranscriptLayoutTest,
        LabelAfterWordsWithoutSpeakerStaysOnTheirLineAndEmptySpeakerGetsBrackets) {
-  Show({Word("x"), Word("y", "A"), Word("z")});
+  Show({Spoken("x"), Spoken("y", "A"), Spoken("z")});
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
             (std::vector<Text>{{"x", 2, 13, kText},
@@ -231,7 +219,7 @@ TEST_F(TranscriptLayoutTest,
 // Search hits -------------------------------------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, SearchHitsAreDrawnBlackOnTheHitColourInPiecesAndInMatchingLabels) {
-  Show({Word("Banana", "Anna"), Word("kiwi", "Anna")});
+  Show({Spoken("Banana", "Anna"), Spoken("kiwi", "Anna")});
   view->SetCurrentSearchTerm(u"AN");
   auto const surface = Paint();
   EXPECT_EQ(TextsOf(*surface),
@@ -245,6 +233,114 @@ TEST_F(TranscriptLayoutTest, SearchHitsAreDrawnBlackOnTheHitColourInPiecesAndInM
                                                   {kHit, RectF(2, -0.5, 33, 16)},
                                                   {kHit, RectF(44.5, -0.5, 11, 16)},
                                                   {kHit, RectF(55.5, -0.5, 11, 16)}}));
+}
+
+// The selected word and the word being edited -----------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, SelectedWordIsBlackOnTheSelectionColourWithoutSearchHits) {
+  Show({Timed("banana", 0, 400), Timed("band", 400, 400)});
+  view->SetCurrentSearchTerm(u"an");
+  view->SelectWordAtTimecode(Ms(100), false);
+  auto const surface = Paint();
+  EXPECT_EQ(TextsOf(*surface), (std::vector<Text>{{"banana", 2, 13, kBlack},
+                                                  {"b", 39, 13, kText},
+                                                  {"an", 44.5, 13, kBlack},
+                                                  {"d", 55.5, 13, kText}}));
+  EXPECT_EQ(FillsOf(*surface), (std::vector<Fill>{{kBandA, RectF(2, -0.5, 184, 16)},
+                                                  {kSelected, RectF(2, -0.5, 33, 16)},
+                                                  {kHit, RectF(44.5, -0.5, 11, 16)}}));
+}
+
+TEST_F(TranscriptLayoutTest, WordBeingEditedIsCoveredByTheEditorAndNotDrawn) {
+  struct Case { char const* word; float editorWidth; };
+  // The editor is 7.5 wider than its word, and at least as wide as "aaaaa" (27.5).
+  Case const cases[] = {{"a", 27.5f}, {"abcdefgh", 51.5f}};
+  for (Case const& c : cases) {
+    Show({Timed("one", 0, 400), Timed(c.word, 400, 400)});
+    view->SelectWordAtTimecode(Ms(500), false);
+    view->UI_GainKeyboardFocus();
+    root->Key(qelui::ui::kKeyCode_Return);  // starts editing the selected word
+    ASSERT_TRUE(Editor().UI_IsShown()) << c.word;
+    auto const surface = Paint();
+    EXPECT_EQ(TextsOf(*surface), (std::vector<Text>{{"one", 2, 13, kText}})) << c.word;
+    // 3 left of the word at x 22.5, its top 14 above the layout baseline 15.
+    EXPECT_EQ(Editor().UI_GetLocalRectF(true), RectF(19.5f, 1.0f, c.editorWidth, 16.0f)) << c.word;
+    EXPECT_TRUE(Editor().UI_IsShown()) << c.word;
+  }
+}
+
+TEST_F(TranscriptLayoutTest, EditorIsHiddenWhenItsLineLeavesTheViewOrItLosesTheFocus) {
+  Show(qeltest::NumberedWords(36), 100.0f, 80.0f);
+  view->SelectWordAtTimecode(Ms(0), false);
+  view->UI_GainKeyboardFocus();
+  root->Key(qelui::ui::kKeyCode_Return);
+  Paint();
+  ASSERT_TRUE(Editor().UI_IsShown());
+  Bar().SetValue(std::make_pair(100.0f, 178.0f));
+  Paint();
+  EXPECT_FALSE(Editor().UI_IsShown());
+
+  Bar().SetValue(std::make_pair(0.0f, 78.0f));
+  Editor().UI_Show(true);
+  view->UI_GainKeyboardFocus();
+  Paint();
+  EXPECT_FALSE(Editor().UI_IsShown());
+}
+
+TEST_F(TranscriptLayoutTest, EditorBelowALabelUnderTheViewIsHiddenToo) {
+  // The paint stops at the first speaker label below the view, before it reaches the word being
+  // edited further down; the editor must not stay where that word was last shown.
+  std::vector<TranscriptWord> words = qeltest::NumberedWords(60);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i].speaker = i < 20 ? "A" : i < 40 ? "B" : "C";
+  }
+  Show(words, 100.0f, 80.0f);
+  view->SelectWordAtTimecode(Ms(50 * qeltest::kDefaultWordMs), false);
+  view->UI_GainKeyboardFocus();
+  root->Key(qelui::ui::kKeyCode_Return);
+  Paint();
+  ASSERT_TRUE(Editor().UI_IsShown());
+  ASSERT_GT(Bar().GetValue().first, 0.0f);
+  Bar().SetValue(std::make_pair(0.0f, 78.0f));
+  Paint();
+  EXPECT_FALSE(Editor().UI_IsShown());
+}
+
+// Words under the mouse ---------------------------------------------------------------------------
+
+TEST_F(TranscriptLayoutTest, ClickFindsTheWordDrawnThereAfterAResizeScrolls) {
+  // Twelve lines of three words; scrolled down, then made taller: the paint lays out at the old
+  // scroll position, which the new range moves to (71, 189), and lays out again there.
+  Show(qeltest::NumberedWords(36), 100.0f, 80.0f);
+  Bar().SetValue(std::make_pair(100.0f, 178.0f));
+  Paint();
+  view->UI_SetLocalRectF(RectF(0, 0, 100, 120));
+  Paint();
+  ASSERT_EQ(Bar().GetValue(), std::make_pair(71.0f, 189.0f));
+  // At y 10 the view shows the line of baseline 95 (drawn at 95 - 71 - 2), words 15 to 17.
+  root->Click(qelui::testing::RootWindow::PointIn(view.get(), PointF(10, 10)));
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  EXPECT_EQ(view->SelectedWord()->text, u"w015");
+}
+
+TEST_F(TranscriptLayoutTest, EmptiedWordWhoseLineLeavesTheViewIsRemovedSafely) {
+  Show(qeltest::NumberedWords(36), 100.0f, 80.0f);
+  view->SelectWordAtTimecode(Ms(0), false);
+  view->UI_GainKeyboardFocus();
+  root->Key(qelui::ui::kKeyCode_Return);
+  Paint();
+  Editor().SelectAll();
+  root->Key(qelui::ui::kKeyCode_Backspace);  // pending: the empty text
+  ASSERT_TRUE(Editor().GetValue().empty());
+  // Scrolled away, the editor is hidden, its empty text commits and so removes the word.
+  Bar().SetValue(std::make_pair(100.0f, 178.0f));
+  Paint();
+  EXPECT_FALSE(Editor().UI_IsShown());
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+  Bar().SetValue(std::make_pair(0.0f, 78.0f));
+  std::vector<Text> const texts = TextsOf(*Paint());
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front().text, "w001");
 }
 
 // The in/out range --------------------------------------------------------------------------------
@@ -334,7 +430,7 @@ TEST_F(TranscriptLayoutTest, InPointInsideAWordThatBeginsItsLinePaintsTheWholeLi
 }
 
 TEST_F(TranscriptLayoutTest, InAndOutPointsRepaintOnlyWhenTheyChange) {
-  Show({Word("a")});
+  Show({Spoken("a")});
   auto* const manager = qelui::ui::UI_NodeManager::Get(false);
   struct Step { char const* name; std::function<void()> change; bool repaints; };
   Step const steps[] = {
@@ -368,7 +464,7 @@ class TranscriptMarkTest : public TranscriptLayoutTest,
 
 TEST_P(TranscriptMarkTest, MarksRecognisedWordsWithOtherReadings) {
   MarkCase const& c = GetParam();
-  TranscriptWord word = Word("word");
+  TranscriptWord word = Spoken("word");
   word.probability = c.probability;
   word.primary = c.primary;
   word.secondary = c.secondary;
@@ -411,7 +507,7 @@ TEST_F(TranscriptLayoutTest, ResizeLaysOutTwiceAndSetsTheScrollRange) {
 }
 
 TEST_F(TranscriptLayoutTest, ScrollBarFollowsTheRightEdge) {
-  Show({Word("a")}, 200.0f, 100.0f);
+  Show({Spoken("a")}, 200.0f, 100.0f);
   RectF const bar = Bar().UI_GetLocalRectF(true);
   EXPECT_EQ(bar.x, 186);
   EXPECT_EQ(bar.width, 14);
@@ -453,7 +549,7 @@ TEST_F(TranscriptLayoutTest, AnchorWhoseLineIsInViewScrollsNothing) {
 // Frame and empty views --------------------------------------------------------------------------
 
 TEST_F(TranscriptLayoutTest, PaintsInsideAClipAndFramesTheView) {
-  Show({Word("a")}, 120.0f, 60.0f);
+  Show({Spoken("a")}, 120.0f, 60.0f);
   auto const surface = Paint();
   std::vector<SurfaceCall> const& calls = surface->Calls();
   ASSERT_GE(calls.size(), 6u);
@@ -482,7 +578,7 @@ TEST_F(TranscriptLayoutTest, ViewWithoutTranscriptOrHiddenDrawsOnlyChildrenAndFr
   EXPECT_TRUE(FillsOf(*surface).empty());
   EXPECT_EQ(surface->Calls(SurfaceCall::kStrokePath).back().rect, RectF(0.5, 0.5, 119, 59));
 
-  Show({Word("a")});
+  Show({Spoken("a")});
   view->UI_Show(false);
   surface = Paint();
   EXPECT_TRUE(TextsOf(*surface).empty());
