@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
