@@ -296,6 +296,39 @@ TEST_F(ScriptViewDrawingTest, AHitRunningPastARowsEndIsHighlightedOnlyToThatEnd)
   EXPECT_EQ(Fills(*surface, kHitFill).size(), 1u);
 }
 
+TEST_F(ScriptViewDrawingTest, HitsOnAContinuationRowAreFoundAtTheirPlaceInTheDialogue) {
+  // The second row " cccc dddd" begins at unit 9 of the dialogue; the spaces at 9 and 14 are
+  // hits, the first of them at the very start of the row.
+  auto view = MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd")}), 100.0f, 100.0f);
+  view->SetCurrentSearchTerm(u" ");
+  auto const surface = Paint(view);
+  std::vector<Drawn> const strings = Strings(*surface);
+  struct Piece {
+    char const* text;
+    float x;
+    bool hit;
+  };
+  Piece const secondRow[] = {{" ", 2, true},
+                             {"cccc", 2 + kUnit, false},
+                             {" ", 2 + 5 * kUnit, true},
+                             {"dddd", 2 + 6 * kUnit, false}};
+  std::vector<Drawn> row;
+  for (Drawn const& s : strings) {
+    if (s.y == 29.0f) row.push_back(s);
+  }
+  ASSERT_EQ(row.size(), 4u);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row[i].text, secondRow[i].text);
+    EXPECT_FLOAT_EQ(row[i].x, secondRow[i].x);
+    EXPECT_EQ(row[i].color, secondRow[i].hit ? kBlack : TextColour());
+  }
+  auto const fills = Fills(*surface, kHitFill);
+  ASSERT_EQ(fills.size(), 3u);
+  ExpectRect(fills[1], 2, 15.5f, kUnit, 16);
+  ExpectRect(fills[2], 2 + 5 * kUnit, 15.5f, kUnit, 16);
+}
+
 TEST_F(ScriptViewDrawingTest, PaintsClippedInsideAnUnclippedFrame) {
   auto view = MakeView(DialogueProvider({Say("A", "one")}), 300.0f, 100.0f);
   auto const surface = Paint(view);
