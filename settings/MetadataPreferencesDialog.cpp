@@ -3,6 +3,8 @@
 
 #include <qelmetadataui/MetadataPreferencesDialog.h>
 
+#include <qelmetadataui/AddSchemaPropertyDialog.h>
+
 #include <map>
 #include <vector>
 #include <boost/weak_ptr.hpp>
@@ -23,6 +25,7 @@
 #include "binding/MetadataPaths.h"
 #include "panel/LeafPathSelection.h"
 #include "panel/PathRules.h"
+#include "settings/CustomSchemas.h"
 #include "settings/LayoutScriptDialog.h"
 #include "settings/NamedSettings.h"
 #include "settings/SettingsDialogCells.h"
@@ -70,22 +73,6 @@ char const* const kDeleteMessageKey =
 char const* const kDeleteTitleKey = "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Title=Delete Settings";
 char const* const kDeleteConfirmKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/confirmButtonText=Delete";
-char const* const kAddPropertyButtonKey = "$$$/qelmetadataui/dialogs/MetadataSettingsDialog/AddPropertyButton/Title=Add Property";
-char const* const kRemovePropertyButtonKey = "$$$/qelmetadataui/dialogs/MetadataSettingsDialog/RemovePropertyButton/Title=Delete";
-char const* const kPropertyDeleteMessageKey =
-    "$$$/qelmetadataui/dialogs/PropertyDeleteConfirmationDialog/Message=Are you sure you want to delete the property "
-    "'@0' from the schema '@1'?";
-char const* const kPropertyDeleteTitleKey = "$$$/qelmetadataui/dialogs/PropertyDeleteDeleteConfirmationDialog/Title=Delete Property";
-char const* const kPropertyDeleteConfirmKey = "$$$/qelmetadataui/dialogs/PropertyDeleteConfirmationDialog/confirmButtonText=Delete";
-
-/// The first row, in key order, whose path equals path; null when none.
-RowP FindRowForPath(std::map<RowP, Path> const& rows, Path const& path) {
-  for (auto const& entry : rows) {
-    if (PathsEqual(entry.second, path)) return entry.first;
-  }
-  return RowP();
-}
-
 class MetadataPreferencesDialog : public qelvix::UI_Vix {
  public:
   MetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier, UI_Node* parent,
@@ -551,27 +538,45 @@ void MetadataPreferencesDialog::OnDeleteSettings(UI_ControlChangedMessage*) {
 
 // Custom schemas and properties ----------------------------------------------------------------
 
-void MetadataPreferencesDialog::OnNewSchema(UI_ControlChangedMessage*) {}
+void MetadataPreferencesDialog::OnNewSchema(UI_ControlChangedMessage*) {
+  U16String name;
+  qelui::pictor::SupplierInterface const* const supplier =
+      saveButton ? saveButton->UI_GetDrawSupplier() : GetDrawSupplier();
+  if (!AskNewSchemaName(supplier, GetView().get(), name)) return;
+  CreateCustomSchema(name, *modifiedSchemas, schemas);
+  if (tree) RebuildTree();
+}
 
 void MetadataPreferencesDialog::CreateAddPropertyButton(CellP const& cell, RowP const& row) {
-  auto const found = schemaRows.find(row);
-  if (found == schemaRows.end() || !found->second || !found->second->custom) return;
-  SchemaP const schema = found->second;
-  AddHotTextButtonToCell(cell, LocalizeString(kAddPropertyButtonKey),
+  SchemaP const schema = CustomSchemaOfRow(schemaRows, row);
+  if (!schema) return;
+  AddHotTextButtonToCell(cell, AddPropertyButtonTitle(),
                          Guarded([this, schema](MessageT<UI_Node>*) { OnAddProperty(schema); }));
 }
 
 void MetadataPreferencesDialog::CreateDeletePropertyButton(CellP const& cell, RowP const& row) {
   Path path;
-  if (!FindPathForRow(row, path)) return;
-  SchemaP const schema = qelmetadata::NamespaceDefinition(path.schemaNamespace);
-  PropertyP const property = FindEntryByName(schema, path.propertyName);
-  if (!schema || !schema->custom || !property || !property->removable) return;
-  AddHotTextButtonToCell(cell, LocalizeString(kRemovePropertyButtonKey),
+  if (!RemovablePropertyOfRow(pathRows, row, path)) return;
+  AddHotTextButtonToCell(cell, DeletePropertyButtonTitle(),
                          Guarded([this, path](MessageT<UI_Node>*) { OnRemoveProperty(path); }));
 }
 
-void MetadataPreferencesDialog::OnAddProperty(SchemaP) {}
+void MetadataPreferencesDialog::OnAddProperty(SchemaP schema) {
+  U16String xmlName, enteredName;
+  int kind = 0;
+  qelui::pictor::SupplierInterface const* const supplier =
+      deleteButton ? deleteButton->UI_GetDrawSupplier() : GetDrawSupplier();
+  if (!DoAddSchemaPropertyDialog(schema, xmlName, enteredName, kind, supplier, GetView().get())) return;
+  Path const path = CreateCustomProperty(schema, xmlName, enteredName, kind, *onAddProperty, *modifiedSchemas);
+  RowP const row = FindRowForSchema(schemaRows, schema);
+  if (!tree) return;
+  // The new row is reported visible once it is in its map and its path in the selection, so that
+  // its check box starts checked.
+  UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow const defer(tree);
+  AddPathRow(path, row);
+  SelectNewPropertyPath(path, *selectedPaths);
+  UpdateCheckboxInRow(row);
+}
 
 void MetadataPreferencesDialog::OnRemoveProperty(Path path) {
   if (!ConfirmDeleteProperty(path)) return;
@@ -586,34 +591,13 @@ void MetadataPreferencesDialog::OnRemoveProperty(Path path) {
 }
 
 bool MetadataPreferencesDialog::ConfirmDeleteProperty(Path const& path) {
-  SchemaP const schema = qelmetadata::NamespaceDefinition(path.schemaNamespace);
-  boost::shared_ptr<qelmetadata::EntryDefinition> const entry = qelmetadata::PathEntryDefinition(path);
-  U16String const schemaLabel = schema ? schema->label : U16String();
-  U16String const propertyLabel = entry ? entry->label : U16String();
-  U16String const message =
-      qelcore::utility::ReplaceInString(LocalizeString(kPropertyDeleteMessageKey), propertyLabel, schemaLabel);
-  U16String const confirm = LocalizeString(kPropertyDeleteConfirmKey);
   qelui::pictor::SupplierInterface const* const supplier =
       deleteButton ? deleteButton->UI_GetDrawSupplier() : GetDrawSupplier();
-  return qelui::dialogs::SimpleConfirmationBox(supplier, LocalizeString(kPropertyDeleteTitleKey), message,
-                                               GetView().get(), confirm.c_str(), nullptr);
+  return qelmetadataui::ConfirmDeleteProperty(path, supplier, GetView().get());
 }
 
 void MetadataPreferencesDialog::NotifyPropertyRemoved(Path const& path) {
-  SchemaP const schema = qelmetadata::NamespaceDefinition(path.schemaNamespace);
-  if (!schema) return;
-  if (*onRemoveProperty) {
-    (*onRemoveProperty)(schema, path);
-  } else {
-    auto& properties = schema->properties;
-    for (auto it = properties.begin(); it != properties.end(); ++it) {
-      if (*it && (*it)->name == path.propertyName) {
-        properties.erase(it);
-        break;
-      }
-    }
-  }
-  modifiedSchemas->insert(schema);
+  qelmetadataui::NotifyPropertyRemoved(path, *onRemoveProperty, *modifiedSchemas);
 }
 
 }  // namespace

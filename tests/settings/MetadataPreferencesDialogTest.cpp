@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <qelmetadata/CustomSchemas.h>
+
 #include <qelui/controls/UI_Button.h>
 #include <qelui/controls/UI_TextEdit.h>
 
@@ -257,4 +260,70 @@ TEST_F(MetadataPreferencesDialogTest, DeletingACustomPropertyAsksThenRemovesItsR
     EXPECT_EQ(mine->properties.size(), hostRemoves ? 2u : 1u);
     EXPECT_EQ(removedByHost.size(), hostRemoves ? 1u : 0u);
   }
+}
+
+TEST_F(MetadataPreferencesDialogTest, NewSchemaAndAddPropertyGrowTheTreeAndTheCallersSets) {
+  qeltest::TemporaryFolder definitions;
+  qelmetadata::SetCustomDefinitionsUserDirectory(qelcore::utility::UTF8to16(definitions.Path()));
+  for (bool hostAdds : {false, true}) {
+    ModalRunner::Clear();
+    schemas = {crew};
+    modified.clear();
+    selected.clear();
+    std::vector<boost::shared_ptr<qelmetadata::PropertyDefinition>> addedByHost;
+    onAddProperty = hostAdds ? [&](SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition> p) {
+      addedByHost.push_back(p);
+    } : boost::function<void(SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition>)>();
+    std::u16string const name = hostAdds ? u"Sound" : u"Shoot";
+    SchemaP created;
+    RunWith([&](ModalSession& s) {
+      auto* tree = TreeOf(s);
+      ModalRunner::Queue([&](ModalSession& box) {
+        EXPECT_EQ(box.GetTitle(), u"New Schema");
+        box.TypeInto("inputTextEdit", name);
+        box.ClickOK();
+      });
+      s.Click("new_schema_button");
+      EXPECT_EQ(DisplayedLabels(tree), (Labels{u"Crew", name}));
+      auto const row = OpenRow(tree, {name});
+      ASSERT_EQ(qeltest::RowButtons(row), Labels{u"Add Property"});
+      auto* button = dynamic_cast<qelui::controls::UI_Button*>(row->GetCellView(0)->ChildGet(1).get());
+      tree->OpenRow(row);
+      ModalRunner::Queue([](ModalSession& add) {
+        EXPECT_EQ(add.GetTitle(), u"Add Property");
+        add.TypeInto("nameTextEdit", u"Take");
+        ModalRunner::Queue([](ModalSession& menu) { EXPECT_TRUE(menu.ChooseText(u"Boolean")); });
+        add.Click("columnTypePopup");
+        add.Click("okButton");
+      });
+      s.Click(button);
+      if (hostAdds) {
+        EXPECT_EQ(DisplayedLabels(tree), (Labels{u"Crew", name}));
+      } else {
+        EXPECT_EQ(DisplayedLabels(tree), (Labels{u"Crew", name, u"  Take"}));
+        EXPECT_EQ(BoxState(OpenRow(tree, {name, u"Take"})), "on");
+        EXPECT_EQ(BoxState(row), "on");
+      }
+      s.ClickCancel();
+    });
+    ASSERT_EQ(modified.size(), 1u);
+    created = *modified.begin();
+    EXPECT_TRUE(created->custom);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(definitions.Path()) /
+                                        (qelcore::utility::UTF16to8(name) + ".xml")));
+    if (hostAdds) {
+      // The host keeps the property: the library's schema does not grow, so the path has no
+      // definition and gets no row; as a leaf it is chosen all the same.
+      ASSERT_EQ(addedByHost.size(), 1u);
+      EXPECT_EQ(addedByHost[0]->name, "Take");
+      EXPECT_TRUE(created->properties.empty());
+      EXPECT_EQ(Names(selected), (std::vector<std::string>{"Take"}));
+    } else {
+      ASSERT_EQ(created->properties.size(), 1u);
+      EXPECT_EQ(created->properties[0]->name, "Take");
+      EXPECT_TRUE(created->properties[0]->primitiveType == qelmetadata::kPrimitiveType_Boolean);
+      EXPECT_EQ(Names(selected), (std::vector<std::string>{"Take"}));
+    }
+  }
+  qelmetadata::SetCustomDefinitionsUserDirectory(std::u16string());
 }
