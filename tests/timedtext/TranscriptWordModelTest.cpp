@@ -3,12 +3,16 @@
 
 #include <qelmetadataui/TextTranscriptEditorView.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <korvelxmp/XMPNamespaces.h>
+#include <qelmetadata/Framework.h>
 #include <qelmetadata/MetaDataProvider.h>
+#include <qelmetadata/Providers.h>
+#include <qelui/controls/UI_TextEdit.h>
 
 #include "support/MetadataFixtures.h"
 
@@ -277,6 +281,106 @@ TEST_F(TranscriptWordModelTest, ProviderWithoutMetadataShowsNothingAndTellsNoWor
   ASSERT_EQ(log.Count(), 1u);
   EXPECT_FALSE((*log.calls)[0]);
   EXPECT_EQ(view->SelectedWord(), nullptr);
+}
+
+// --- Writing edits back ----------------------------------------------------------------------------
+
+qelmetadata::Path TracksItem(std::string const& path) {
+  return qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia, "Tracks[1]/" + path);
+}
+
+qelmetadata::Path MediaManagement(std::string const& path) {
+  return qeltest::MakePath(qelmetadata::kStandardSchema_XMPMediaManagement, path);
+}
+
+/// Types text into the inline editor over the selected word and commits it, as the user does.
+void TypeIntoEditor(TextTranscriptEditorView& view, U16String const& text) {
+  auto* const editor = dynamic_cast<qelui::controls::UI_TextEdit*>(view.ChildGet(1).get());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  editor->InsertText(text);
+  editor->Commit();
+}
+
+/// Selects the word "morning" of ThreeWords, types "evening" over it and checks that the edit is
+/// in the provider's XMP, saved as a new instance that names the Tracks part, while the view kept
+/// its words and selection.
+void ExpectEditWrittenBackAndKept(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider,
+                                  TextTranscriptEditorView& view,
+                                  boost::function<void()> const& deliver) {
+  ListenerLog log;
+  view.NotifyOnSelectedWordChanged(log.function);
+  view.SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view.SelectedWord(), nullptr);
+  ASSERT_EQ(view.SelectedWord()->text, u"morning");
+
+  TypeIntoEditor(view, u"evening");
+  deliver();
+
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[2]/xmpDM:name")), "evening");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[2]/xmpDM:probability")), "-1");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[2]/xmpDM:startTime")), "12");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[1]/xmpDM:name")), "Good");
+  std::string const instance = qeltest::TextAt(provider, MediaManagement("InstanceID"));
+  EXPECT_NE(instance, "xmp.iid:2");
+  EXPECT_EQ(qeltest::TextAt(provider, MediaManagement("History[2]/stEvt:instanceID")), instance);
+  EXPECT_EQ(qeltest::TextAt(provider, MediaManagement("History[2]/stEvt:changed")),
+            "/metadata/xmpDM/Tracks");
+
+  // The view's own save reloads nothing: the word stays selected, and no listener was told
+  // that no word is selected.
+  ASSERT_NE(view.SelectedWord(), nullptr);
+  EXPECT_EQ(view.SelectedWord()->text, u"evening");
+  EXPECT_EQ(view.SelectedWord()->probability, -1);
+  EXPECT_EQ(std::count(log.calls->begin(), log.calls->end(), false), 0);
+  EXPECT_GE(log.Count(), 2u);
+
+  // Later changes elsewhere keep the words too.
+  qeltest::SetTextAt(provider, qeltest::MakePath(qelmetadata::kStandardSchema_DublinCore, "title"),
+                     "Harbour");
+  deliver();
+  ASSERT_NE(view.SelectedWord(), nullptr);
+  EXPECT_EQ(view.SelectedWord()->text, u"evening");
+}
+
+TEST_F(TranscriptWordModelTest, EditIsWrittenBackWhenNotificationsComeAtTheEndOfTheAccess) {
+  auto const provider = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  qeltest::NotificationCounter counter(provider);
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  ExpectEditWrittenBackAndKept(provider, *view, [] {});
+  EXPECT_EQ(counter.Count(), 2);  // the edit and the title, once each
+}
+
+TEST_F(TranscriptWordModelTest, EditIsWrittenBackWhenNotificationsComeAfterTheEvent) {
+  auto const tasks = boost::make_shared<std::vector<boost::function<void()>>>();
+  qelmetadata::SetNotificationDispatcher(
+      [tasks](boost::function<void()> const& task) { tasks->push_back(task); });
+  auto const deliver = [tasks] {
+    std::vector<boost::function<void()>> pending;
+    pending.swap(*tasks);
+    for (auto const& task : pending) task();
+  };
+  auto const provider = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  ExpectEditWrittenBackAndKept(provider, *view, deliver);
+  qelmetadata::SetNotificationDispatcher(qelmetadata::NotificationDispatcher());
+}
+
+TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
+  qeltest::TemporaryFolder folder;
+  std::string const sidecar =
+      folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + ThreeWords()));
+  {
+    auto const provider = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+    boost::intrusive_ptr<TextTranscriptEditorView> const view(
+        new TextTranscriptEditorView(provider));
+    view->SelectWordAtTimecode(Frames(0), true);
+    TypeIntoEditor(*view, u"Fine");
+    EXPECT_FALSE(provider->HasUnsavedChanges());
+  }
+  auto const reread = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+  boost::shared_ptr<XMPDocOpsTemporal> const doc = OpenTemporalDocOps(reread);
+  EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Fine", "morning", "all"}));
 }
 
 // --- Provider registration and life cycle -----------------------------------------------------------
