@@ -6,13 +6,11 @@
 #include <qelmetadata/CustomSchemas.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
-#include <qelmetadataui/AddSchemaPropertyDialog.h>
 #include <qelmetadataui/XMLNames.h>
 #include <qelui/dialogs/MessageBoxes.h>
 
 #include "binding/CoreGlue.h"
 #include "binding/MetadataPaths.h"
-#include "panel/LeafPathSelection.h"
 
 namespace qelmetadataui {
 
@@ -165,17 +163,6 @@ Path CreateCustomProperty(SchemaDefinitionP const& schema, U16String const& xmlN
   return qelmetadata::CreatePathFromSchemaProperty(schema, property);
 }
 
-bool AddCustomPropertyFromDialog(SchemaDefinitionP const& schema, qelui::pictor::SupplierInterface const* supplier,
-                                 qelui::ui::UI_Node* parent, AddPropertyFunction const& onAddProperty,
-                                 std::set<SchemaDefinitionP>& modifiedSchemas, Path& path) {
-  U16String xmlName;
-  U16String enteredName;
-  int kind = 0;
-  if (!DoAddSchemaPropertyDialog(schema, xmlName, enteredName, kind, supplier, parent)) return false;
-  path = CreateCustomProperty(schema, xmlName, enteredName, kind, onAddProperty, modifiedSchemas);
-  return true;
-}
-
 void SelectNewPropertyPath(Path const& path, std::set<Path>& selection) {
   if (IsRangeEmpty(qelmetadata::ChildPaths(path))) selection.insert(path);
 }
@@ -194,18 +181,6 @@ bool ConfirmDeleteProperty(Path const& path, qelui::pictor::SupplierInterface co
   return qelui::dialogs::SimpleConfirmationBox(supplier, LocalizeString(kDeleteTitleKey),
                                                DeletePropertyMessage(path), parent, confirm.c_str(),
                                                nullptr);
-}
-
-void RemoveCustomProperty(Path const& path, qelui::controls::UI_MultiColumnTree* tree, PathRowMap& pathRows,
-                          std::set<Path>& selection, RemovePropertyFunction const& onRemoveProperty,
-                          std::set<SchemaDefinitionP>& modifiedSchemas) {
-  TreeRowP const row = FindRowForPath(pathRows, path);
-  if (row) {
-    if (tree != nullptr) tree->RemoveRow(row, false, false);
-    pathRows.erase(row);
-  }
-  DeselectLeafPath(selection, path);
-  NotifyPropertyRemoved(path, onRemoveProperty, modifiedSchemas);
 }
 
 void NotifyPropertyRemoved(Path const& path, RemovePropertyFunction const& onRemoveProperty,

@@ -5,11 +5,12 @@
 // modified-schema set and host callbacks) and hands each operation the parts it changes.
 //
 //   New Schema:    AskNewSchemaName, CreateCustomSchema, then rebuild the tree.
-//   Add Property:  CustomSchemaOfRow decides the button; AddCustomPropertyFromDialog asks and
-//                  makes the property, then a row for its path under FindRowForSchema,
+//   Add Property:  CustomSchemaOfRow decides the button; DoAddSchemaPropertyDialog asks, then
+//                  CreateCustomProperty, a row for the path under FindRowForSchema,
 //                  SelectNewPropertyPath and a check-box refresh of that row.
 //   Delete:        RemovablePropertyOfRow decides the button; ConfirmDeleteProperty asks, then
-//                  RemoveCustomProperty.
+//                  the row goes (FindRowForPath), the path leaves the selection and
+//                  NotifyPropertyRemoved takes the property out of its schema.
 //
 // Everything happens at once and stays when the dialog is cancelled. Framework errors (a schema
 // file that cannot be written) pass out to the caller.
@@ -103,13 +104,6 @@ qelmetadata::Path CreateCustomProperty(SchemaDefinitionP const& schema, U16Strin
                                        AddPropertyFunction const& onAddProperty,
                                        std::set<SchemaDefinitionP>& modifiedSchemas);
 
-/// Runs the add-property dialog (DoAddSchemaPropertyDialog) for schema over parent, drawing with
-/// supplier; when the user confirms, makes the property with CreateCustomProperty, puts its path
-/// into path and returns true. Cancel changes nothing.
-bool AddCustomPropertyFromDialog(SchemaDefinitionP const& schema, qelui::pictor::SupplierInterface const* supplier,
-                                 qelui::ui::UI_Node* parent, AddPropertyFunction const& onAddProperty,
-                                 std::set<SchemaDefinitionP>& modifiedSchemas, qelmetadata::Path& path);
-
 /// A new property starts chosen: puts path into the selection when it has no child paths.
 void SelectNewPropertyPath(qelmetadata::Path const& path, std::set<qelmetadata::Path>& selection);
 
@@ -123,13 +117,6 @@ U16String DeletePropertyMessage(qelmetadata::Path const& path);
 /// when the user confirmed.
 bool ConfirmDeleteProperty(qelmetadata::Path const& path, qelui::pictor::SupplierInterface const* supplier,
                            qelui::ui::UI_Node* parent);
-
-/// Removes the confirmed property: its row from the tree (when it has one) and from pathRows, its
-/// path from the selection, then NotifyPropertyRemoved. The other rows are not refreshed.
-void RemoveCustomProperty(qelmetadata::Path const& path, qelui::controls::UI_MultiColumnTree* tree,
-                          PathRowMap& pathRows, std::set<qelmetadata::Path>& selection,
-                          RemovePropertyFunction const& onRemoveProperty,
-                          std::set<SchemaDefinitionP>& modifiedSchemas);
 
 /// Takes the property out of its schema (the first property of the path's name), or hands the
 /// schema and path to onRemoveProperty when that is set, and puts the schema into

@@ -6,12 +6,13 @@
 #include <qelmetadata/CustomSchemas.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
+#include <qelui/controls/UI_Button.h>
 #include <qelui/testing/ModalRunner.h>
 
-#include "binding/LibraryResources.h"
 #include "binding/MetadataPaths.h"
 #include "settings/CustomSchemas.h"
 #include "support/MetadataFixtures.h"
+#include "support/SettingsDialogFixtures.h"
 
 using namespace qelmetadataui;
 using qelcore::utility::UTF8to16;
@@ -63,12 +64,10 @@ class CustomSchemasTest : public ::testing::Test {
  protected:
   CustomSchemasTest() {
     qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(folder.Path()));
-    CreateLibraryResourceManager();
     ModalRunner::Clear();
   }
   ~CustomSchemasTest() override {
     ModalRunner::Clear();
-    DestroyResourceSingletons();
     qelmetadata::SetCustomDefinitionsUserDirectory(U16String());
   }
 
@@ -210,32 +209,6 @@ TEST_F(CustomSchemasTest, NewPropertyJoinsTheSchemaAndStartsSelected) {
   EXPECT_EQ(folder.ReadFile("My Shots.xml").find("Take_1"), std::string::npos);
 }
 
-TEST_F(CustomSchemasTest, NewPropertyIsDescribedInTheAddPropertyDialog) {
-  SchemaDefinitionP const shots = CreateCustomSchema(u"Shots", modified, schemas);
-  modified.clear();
-  ModalRunner::Queue([](ModalSession& session) {
-    session.TypeInto("nameTextEdit", u"Good take");
-    session.Click("columnTypePopup");
-    session.Click("okButton");
-  });
-  ModalRunner::Queue([](ModalSession& menu) { menu.ChooseText(u"Boolean"); });
-  ModalRunner::Queue([](ModalSession& session) { session.Click("cancelButton"); });
-  Path path;
-  ASSERT_TRUE(AddCustomPropertyFromDialog(shots, nullptr, nullptr, AddPropertyFunction(), modified, path));
-  ASSERT_EQ(shots->properties.size(), 1u);
-  EXPECT_EQ(shots->properties[0]->name, "Good_take");
-  EXPECT_EQ(shots->properties[0]->label, u"Good take");
-  EXPECT_EQ(qelmetadata::PrimitiveTypeOfPath(path), qelmetadata::kPrimitiveType_Boolean);
-  EXPECT_EQ(modified.size(), 1u);
-
-  modified.clear();
-  Path untouched;
-  EXPECT_FALSE(AddCustomPropertyFromDialog(shots, nullptr, nullptr, AddPropertyFunction(), modified, untouched));
-  EXPECT_EQ(shots->properties.size(), 1u);
-  EXPECT_TRUE(modified.empty());
-  EXPECT_EQ(untouched.schemaNamespace, "");
-}
-
 TEST_F(CustomSchemasTest, NewPropertyGoesToTheHostWhenItTakesThem) {
   SchemaDefinitionP const shots = CreateCustomSchema(u"Shots", modified, schemas);
   modified.clear();
@@ -336,38 +309,21 @@ TEST_F(CustomSchemasTest, DeleteIsConfirmedWithThePropertyAndSchemaLabels) {
   EXPECT_EQ(DeletePropertyMessage(unknown), u"Are you sure you want to delete the property '' from the schema ''?");
 }
 
-TEST_F(CustomSchemasTest, DeleteRemovesTheRowThePathAndTheProperty) {
+TEST_F(CustomSchemasTest, RemovedPropertyLeavesItsSchemaOrGoesToTheHost) {
   SchemaDefinitionP const shots = ShotsWithProperties();
-  boost::intrusive_ptr<qelui::controls::UI_MultiColumnTree> tree(new qelui::controls::UI_MultiColumnTree());
-  TreeRowP const schemaRow = tree->CreateAndAppendRow(TreeRowP(), true);
-  TreeRowP const takeRow = tree->CreateAndAppendRow(schemaRow, true);
-  TreeRowP const fixedRow = tree->CreateAndAppendRow(schemaRow, true);
-  PathRowMap pathRows{{takeRow, take}, {fixedRow, fixed}};
-  selection = {take, fixed};
-
-  RemoveCustomProperty(take, tree.get(), pathRows, selection, RemovePropertyFunction(), modified);
-  ASSERT_EQ(schemaRow->CountChildRows(), 1u);
-  EXPECT_EQ(schemaRow->GetChildRow(0), fixedRow);
-  EXPECT_EQ(pathRows.count(takeRow), 0u);
-  EXPECT_EQ(selection.size(), 1u);
-  EXPECT_EQ(selection.count(fixed), 1u);
+  NotifyPropertyRemoved(take, RemovePropertyFunction(), modified);
   ASSERT_EQ(shots->properties.size(), 1u);
   EXPECT_EQ(shots->properties[0]->name, "Fixed");
   EXPECT_EQ(modified, std::set<SchemaDefinitionP>{shots});
-}
 
-TEST_F(CustomSchemasTest, DeleteHandsThePathToTheHostWhenItTakesThem) {
-  SchemaDefinitionP const shots = ShotsWithProperties();
   std::vector<std::pair<SchemaDefinitionP, Path>> received;
   RemovePropertyFunction const host = [&](SchemaDefinitionP s, Path const& p) { received.emplace_back(s, p); };
-  PathRowMap pathRows;  // a property without row is removed all the same
-  selection = {take};
-  RemoveCustomProperty(take, nullptr, pathRows, selection, host, modified);
+  modified.clear();
+  NotifyPropertyRemoved(fixed, host, modified);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].first, shots);
-  EXPECT_TRUE(PathsEqual(received[0].second, take));
-  EXPECT_EQ(shots->properties.size(), 2u);
-  EXPECT_TRUE(selection.empty());
+  EXPECT_TRUE(PathsEqual(received[0].second, fixed));
+  EXPECT_EQ(shots->properties.size(), 1u);  // the host's to change
   EXPECT_EQ(modified, std::set<SchemaDefinitionP>{shots});
 
   // A path of no known schema changes nothing.
@@ -380,3 +336,45 @@ TEST_F(CustomSchemasTest, DeleteHandsThePathToTheHostWhenItTakesThem) {
 }
 
 }  // namespace
+
+// ---- in the settings dialog --------------------------------------------------------------------
+
+namespace {
+
+/// The settings dialog over a temporary custom-definitions folder. Its main paths through New
+/// Schema and Add Property are the settings dialog's tests; here is what a failed write does.
+class CustomSchemasDialogTest : public qeltest::SettingsDialogTest {
+ protected:
+  void SetUp() override {
+    SettingsDialogTest::SetUp();
+    qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(folder.Path()));
+  }
+  void TearDown() override {
+    qelmetadata::SetCustomDefinitionsUserDirectory(U16String());
+    SettingsDialogTest::TearDown();
+  }
+
+  /// Clicks New Schema and names the schema in the input box.
+  static void NewSchema(ModalSession& s, U16String const& name) {
+    ModalRunner::Queue([name](ModalSession& input) {
+      input.TypeInto("inputTextEdit", name);
+      input.ClickOK();
+    });
+    s.Click("new_schema_button");
+  }
+
+  qeltest::TemporaryFolder folder;
+};
+
+}  // namespace
+
+TEST_F(CustomSchemasDialogTest, ASchemaFileThatCannotBeWrittenEndsTheDialogWithTheError) {
+  std::string const blocker = folder.WriteFile("blocker", "x");
+  qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(blocker + "/defs"));
+  EXPECT_THROW(RunWith([&](ModalSession& s) { NewSchema(s, u"Shots"); }), qelcore::Exception);
+  // What was done before the write stays with the caller.
+  ASSERT_EQ(modified.size(), 1u);
+  EXPECT_FALSE(qelmetadata::NamespaceDefinition((*modified.begin())->schemaNamespace));
+  // The framework runs the next dialog as usual.
+  EXPECT_TRUE(RunWith([](ModalSession& s) { s.ClickOK(); }));
+}
