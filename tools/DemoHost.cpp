@@ -1,7 +1,8 @@
 // The demo host: starts the library as a video-editing host would, shows the metadata of one file
 // in the library's metadata panel, and renders the panel to PNG pictures with the cairo supplier:
 // every row open, selection mode with some paths chosen, and a search. Last it stacks the clip's
-// panels in the three-section container, as a host's clip window does, and renders that.
+// panels in the three-section container, as a host's clip window does, and renders that, and
+// opens the display-settings dialog over it and renders the dialog as it is shown.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
 #include <qelmetadataui/Library.h>
+#include <qelmetadataui/MetadataPreferencesDialog.h>
 #include <qelmetadataui/MetadataView.h>
 #include <qelmetadataui/TextTranscriptEditorView.h>
 #include <qelmetadataui/TriSectionSplitterView.h>
@@ -23,6 +25,7 @@
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/pictor/CairoSupplier.h>
 #include <qelui/pictor/Theme.h>
+#include <qelui/testing/ModalRunner.h>
 #include <qelui/testing/RootWindow.h>
 
 #include "DemoOptions.h"
@@ -131,6 +134,38 @@ boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> BuildClipSections(
 
 }  // namespace
 
+// Runs the display-settings dialog over parent with the sample's leaves chosen; the dialog's
+// modal run hands it to a handler that opens the first schema, paints the dialog at its own size
+// and cancels. The settings folder is one inside the output folder that stays unmade unless the
+// user saves a setting.
+bool WriteSettingsDialogPicture(qelui::pictor::CairoSupplier& supplier, qelui::ui::UI_Node* parent,
+                                fs::path const& out) {
+  fs::path const file = out / "settings-dialog.png";
+  bool written = false;
+  qelui::testing::ModalRunner::Queue([&](qelui::testing::ModalSession& session) {
+    auto* tree = session.Find<qelui::controls::UI_MultiColumnTree>("properties");
+    if (tree != nullptr && tree->GetTopLevelRow(0)) tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+    qelcore::geom::RectT<float> const r = session.GetDialog()->UI_GetLocalRectF(false);
+    auto surface = supplier.CreateCairoSurface(static_cast<int>(r.width), static_cast<int>(r.height));
+    surface->Clear(qelui::pictor::GetColor(qelui::pictor::kTheme_WindowBackground));
+    qelui::pictor::Pictor pictor(&supplier, surface.get());
+    session.GetDialog()->UI_Draw(&pictor);
+    written = surface->WritePNG(file.string());
+    session.ClickCancel();
+  });
+  std::set<qelmetadata::Path> chosen = SomeLeaves();
+  std::set<boost::shared_ptr<qelmetadata::SchemaDefinition>> modified;
+  qelmetadataui::DoMetadataPreferencesDialog(
+      chosen, &supplier, parent, modified, UTF8to16((out / "display-settings").string()),
+      qelmetadata::CommonSchemaDefinitions(), std::set<qelmetadata::Path>(), {}, {}, false);
+  if (!written) {
+    std::fprintf(stderr, "error: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("wrote %s  (the display-settings dialog)\n", file.string().c_str());
+  return true;
+}
+
 int main(int argc, char** argv) {
   demo::Options options;
   std::string error;
@@ -205,5 +240,6 @@ int main(int argc, char** argv) {
   sections->UI_SetLocalRectF(qelcore::geom::RectT<float>(0, 0, width, height));
   ok = WritePicture(*window, supplier, options.width, options.height, out / "sections.png",
                     "panel, transcript and script in three sections") && ok;
+  ok = WriteSettingsDialogPicture(supplier, window.get(), out) && ok;
   return ok ? 0 : 1;
 }

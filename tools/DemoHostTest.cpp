@@ -80,14 +80,18 @@ TEST(DemoHost, RendersEveryViewOfTheSampleToNonBlankPictures) {
     int width = 0, height = 0;
     // Text, frames and controls give many shades; a blank or one-colour picture gives one or two.
     EXPECT_GT(DistinctColours(png, width, height), 20u) << png;
-    EXPECT_EQ(width, 420) << png;
-    EXPECT_EQ(height, 640) << png;
+    // The views fill the window; the settings dialog is drawn at its own size.
+    if (fs::path(png).filename() != "settings-dialog.png") {
+      EXPECT_EQ(width, 420) << png;
+      EXPECT_EQ(height, 640) << png;
+    }
     ++pictures;
   }
   EXPECT_GE(pictures, 3u) << run.output;
   // The panel alone, and the clip window's three sections holding it.
   EXPECT_EQ(names.count("panel.png"), 1u) << run.output;
   EXPECT_EQ(names.count("sections.png"), 1u) << run.output;
+  EXPECT_EQ(names.count("settings-dialog.png"), 1u) << run.output;
 }
 
 TEST(DemoHost, MissingFileFailsWithAMessage) {
