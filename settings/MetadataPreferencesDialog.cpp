@@ -64,22 +64,28 @@ constexpr float kMaximumHeight = 10000.0f;
 constexpr float kTreeColumnWidth = 430.0f;
 constexpr long kToolTipWidth = 400;
 
-char const* const kCustomItemKey = "$$$/qelmetadataui/dialogs/MetadataSettingsDialog/MenuItem/Custom=(Custom)";
-char const* const kSaveTitleKey = "$$$/qelmetadataui/dialogs/MetadataSettingsGetNameDialog/Title=Save Settings";
-char const* const kSavePromptKey = "$$$/qelmetadataui/dialogs/MetadataSettingsGetNameDialog/InputLabel=Name:";
+char const* const kCustomItemKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsDialog/MenuItem/Custom=(Custom)";
+char const* const kSaveTitleKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsGetNameDialog/Title=Save Settings";
+char const* const kSavePromptKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsGetNameDialog/InputLabel=Name:";
 char const* const kDeleteMessageKey =
-    "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Message=Are you sure you want to delete the "
+    "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Message=Are you sure you "
+    "want to delete the "
     "setting '@0'?";
-char const* const kDeleteTitleKey = "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Title=Delete Settings";
+char const* const kDeleteTitleKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Title=Delete Settings";
 char const* const kDeleteConfirmKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/confirmButtonText=Delete";
 class MetadataPreferencesDialog : public qelvix::UI_Vix {
  public:
-  MetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier, UI_Node* parent,
-                            SchemaSet& modifiedSchemas, U16String const& settingsFolder,
-                            qelmetadata::SchemaDefinitionRange const& schemas, PathSet const& lockedPaths,
-                            AddPropertyFunction const& onAddProperty, RemovePropertyFunction const& onRemoveProperty,
-                            bool includeArrays);
+  MetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier,
+                            UI_Node* parent, SchemaSet& modifiedSchemas,
+                            U16String const& settingsFolder,
+                            qelmetadata::SchemaDefinitionRange const& schemas,
+                            PathSet const& lockedPaths, AddPropertyFunction const& onAddProperty,
+                            RemovePropertyFunction const& onRemoveProperty, bool includeArrays);
   ~MetadataPreferencesDialog() override;
   void SetupView() override;
 
@@ -155,9 +161,10 @@ class MetadataPreferencesDialog : public qelvix::UI_Vix {
 // Construction and set-up ---------------------------------------------------------------------
 
 MetadataPreferencesDialog::MetadataPreferencesDialog(
-    PathSet& selected, qelui::pictor::SupplierInterface* supplier, UI_Node* parent, SchemaSet& modified,
-    U16String const& folder, qelmetadata::SchemaDefinitionRange const& range, PathSet const& locked,
-    AddPropertyFunction const& addProperty, RemovePropertyFunction const& removeProperty, bool arrays)
+    PathSet& selected, qelui::pictor::SupplierInterface* supplier, UI_Node* parent,
+    SchemaSet& modified, U16String const& folder, qelmetadata::SchemaDefinitionRange const& range,
+    PathSet const& locked, AddPropertyFunction const& addProperty,
+    RemovePropertyFunction const& removeProperty, bool arrays)
     : UI_Vix(qelcore::utility::ASCIIto16(kLayoutName), supplier, parent),
       modifiedSchemas(&modified),
       selectedPaths(&selected),
@@ -177,7 +184,8 @@ MetadataPreferencesDialog::MetadataPreferencesDialog(
 MetadataPreferencesDialog::~MetadataPreferencesDialog() { alive_.reset(); }
 
 template <class Handler>
-boost::function<void(MessageT<UI_Node>*)> MetadataPreferencesDialog::Guarded(Handler handler) const {
+boost::function<void(MessageT<UI_Node>*)> MetadataPreferencesDialog::Guarded(
+    Handler handler) const {
   boost::weak_ptr<int> const alive = alive_;
   return [alive, handler](MessageT<UI_Node>* message) {
     if (alive.lock()) handler(message);
@@ -197,7 +205,8 @@ void MetadataPreferencesDialog::SetupView() {
   UI_Button* const ok = NodeCast<UI_Button>(GetUINodePtr("okButton", true));
   GetView()->SetButtons(ok, cancel);
 
-  if (auto* root = NodeCast<qelui::controls::UI_ArrangementView>(GetUINodePtr("rootArrangement", true))) {
+  if (auto* root =
+          NodeCast<qelui::controls::UI_ArrangementView>(GetUINodePtr("rootArrangement", true))) {
     root->InvalidateAll();
   }
   tree = NodeCast<UI_MultiColumnTree>(GetUINodePtr("properties", true));
@@ -205,26 +214,29 @@ void MetadataPreferencesDialog::SetupView() {
 
   saveButton = NodeCast<UI_Button>(GetUINodePtr("save_settings_button", true));
   if (saveButton) {
-    saveButton->NotifyWhenChanged(Bound<UI_ControlChangedMessage>([this](UI_ControlChangedMessage* m) { OnSaveSettings(m); }));
+    saveButton->NotifyWhenChanged(Bound<UI_ControlChangedMessage>(
+        [this](UI_ControlChangedMessage* m) { OnSaveSettings(m); }));
   }
   deleteButton = NodeCast<UI_Button>(GetUINodePtr("delete_settings_button", true));
   if (deleteButton) {
-    deleteButton->NotifyWhenChanged(
-        Bound<UI_ControlChangedMessage>([this](UI_ControlChangedMessage* m) { OnDeleteSettings(m); }));
+    deleteButton->NotifyWhenChanged(Bound<UI_ControlChangedMessage>(
+        [this](UI_ControlChangedMessage* m) { OnDeleteSettings(m); }));
   }
   newSchemaButton = NodeCast<UI_Button>(GetUINodePtr("new_schema_button", true));
   if (newSchemaButton) {
-    newSchemaButton->NotifyWhenChanged(Bound<UI_ControlChangedMessage>([this](UI_ControlChangedMessage* m) { OnNewSchema(m); }));
+    newSchemaButton->NotifyWhenChanged(
+        Bound<UI_ControlChangedMessage>([this](UI_ControlChangedMessage* m) { OnNewSchema(m); }));
   }
   settingsPopup = NodeCast<UI_Popup>(GetUINodePtr("previous_settings_popup", true));
   if (settingsPopup) {
     RebuildSettingsPopup();
-    settingsPopup->NotifyWhenChanged(
-        Bound<UI_ControlChangedMessage>([this](UI_ControlChangedMessage* m) { OnSettingsPopupChanged(m); }));
+    settingsPopup->NotifyWhenChanged(Bound<UI_ControlChangedMessage>(
+        [this](UI_ControlChangedMessage* m) { OnSettingsPopupChanged(m); }));
   }
   searchBox = NodeCast<UI_SearchBox>(GetUINodePtr("search_box", true));
   if (searchBox) {
-    searchBox->NotifyWhenChanged(Bound<MessageT<UI_Node>>([this](MessageT<UI_Node>* m) { OnSearchChanged(m); }));
+    searchBox->NotifyWhenChanged(
+        Bound<MessageT<UI_Node>>([this](MessageT<UI_Node>* m) { OnSearchChanged(m); }));
     searchBox->NotifyWhenChangedInteractively(
         Bound<MessageT<UI_Node>>([this](MessageT<UI_Node>* m) { OnSearchChanged(m); }));
   }
@@ -244,8 +256,8 @@ void MetadataPreferencesDialog::SetupTree() {
   tree->Init(qelcore::utility::Flags<unsigned long>());
   tree->SetColumnWidth(0, kTreeColumnWidth);
   boost::weak_ptr<int> const alive = alive_;
-  tree->SetRowVisibilityChangedCallback(UI_MultiColumnTree::VisibilityCallback(new boost::function<void(RowP)>(
-      [this, alive](RowP row) {
+  tree->SetRowVisibilityChangedCallback(UI_MultiColumnTree::VisibilityCallback(
+      new boost::function<void(RowP)>([this, alive](RowP row) {
         if (alive.lock()) OnRowVisibilityChanged(row);
       })));
   RebuildTree();
@@ -283,19 +295,23 @@ void MetadataPreferencesDialog::AddSchemaRow(SchemaP const& schema) {
 }
 
 void MetadataPreferencesDialog::AddSchemaChildPathRows(SchemaP const& schema, RowP const& parent) {
-  ForEachInRange(qelmetadata::ChildPaths(schema), [&](Path const& child) { AddPathRow(child, parent); });
+  ForEachInRange(qelmetadata::ChildPaths(schema),
+                 [&](Path const& child) { AddPathRow(child, parent); });
 }
 
 void MetadataPreferencesDialog::AddChildPathRows(Path const& path, RowP const& parent) {
-  ForEachInRange(qelmetadata::ChildPaths(path), [&](Path const& child) { AddPathRow(child, parent); });
+  ForEachInRange(qelmetadata::ChildPaths(path),
+                 [&](Path const& child) { AddPathRow(child, parent); });
 }
 
 void MetadataPreferencesDialog::AddPathRow(Path const& path, RowP parent) {
-  boost::shared_ptr<qelmetadata::EntryDefinition> const entry = qelmetadata::PathEntryDefinition(path);
+  boost::shared_ptr<qelmetadata::EntryDefinition> const entry =
+      qelmetadata::PathEntryDefinition(path);
   if (!entry || !parent) return;
   bool const leaf = IsLeafPath(path);
   // Only leaves are searched: a structure shows through the leaves below it that match.
-  if (leaf && !searchText.empty() && qelcore::utility::FoldCase(entry->label).find(searchText) == U16String::npos) {
+  if (leaf && !searchText.empty() &&
+      qelcore::utility::FoldCase(entry->label).find(searchText) == U16String::npos) {
     return;
   }
   if (!IsDisplayablePath(path)) return;
@@ -343,20 +359,23 @@ void MetadataPreferencesDialog::CreateRowCheckbox(CellP const& cell, RowP const&
   if (schemaEntry != schemaRows.end()) {
     SchemaP const schema = schemaEntry->second;
     UpdateSchemaCheckbox(schema, box, *selectedPaths);
-    handler = Bound<MessageT<UI_Node>>([this, rawRow, schema](MessageT<UI_Node>*) { OnSchemaCheckbox(rawRow, schema); });
+    handler = Bound<MessageT<UI_Node>>(
+        [this, rawRow, schema](MessageT<UI_Node>*) { OnSchemaCheckbox(rawRow, schema); });
     label = schema->label;
     description = EntryDescription(schema);
   } else {
     Path const path = pathEntry->second;
     UpdatePathCheckbox(path, box, *lockedPaths, *selectedPaths);
-    handler = Bound<MessageT<UI_Node>>([this, rawRow, path](MessageT<UI_Node>*) { OnPathCheckbox(rawRow, path); });
+    handler = Bound<MessageT<UI_Node>>(
+        [this, rawRow, path](MessageT<UI_Node>*) { OnPathCheckbox(rawRow, path); });
     label = entry->label;
     description = EntryDescription(entry);
   }
   box->NotifyWhenChanged(handler);
   box->SetLabelText(label);
   box->UI_SetToolTip(description, kToolTipWidth);
-  box->UI_SetLocalRectF(RowCheckboxFrame(cell->UI_GetLocalRectF(false), UI_Checkbox::GetDefaultCheckSize()));
+  box->UI_SetLocalRectF(
+      RowCheckboxFrame(cell->UI_GetLocalRectF(false), UI_Checkbox::GetDefaultCheckSize()));
   box->UI_Show(true);
   cell->ChildPushBack(box);
 }
@@ -374,7 +393,8 @@ void MetadataPreferencesDialog::UpdateCheckboxInRow(RowP const& row) {
 }
 
 void MetadataPreferencesDialog::UpdateAncestorCheckboxes(RowP const& row) {
-  for (RowP r = row ? row->GetParentRow() : RowP(); r; r = r->GetParentRow()) UpdateCheckboxInRow(r);
+  for (RowP r = row ? row->GetParentRow() : RowP(); r; r = r->GetParentRow())
+    UpdateCheckboxInRow(r);
 }
 
 bool MetadataPreferencesDialog::FindPathForRow(RowP const& row, Path& path) const {
@@ -388,7 +408,8 @@ void MetadataPreferencesDialog::ApplyRowState(RowP const& row, bool checked) {
   Path path;
   if (FindPathForRow(row, path) && lockedPaths->count(path) != 0) return;
   SetCheckboxValue(GetRowCheckbox(row), checked);
-  for (std::size_t i = 0; i < row->CountChildRows(); ++i) ApplyRowState(row->GetChildRow(i), checked);
+  for (std::size_t i = 0; i < row->CountChildRows(); ++i)
+    ApplyRowState(row->GetChildRow(i), checked);
 }
 
 void MetadataPreferencesDialog::ToggleSchemaRow(SchemaP const& schema, RowP const& row) {
@@ -399,7 +420,8 @@ void MetadataPreferencesDialog::TogglePathRow(Path const& path, RowP const& row)
   ApplyRowState(row, TogglePathSelection(*selectedPaths, path));
 }
 
-void MetadataPreferencesDialog::OnSchemaCheckbox(UI_MultiColumnTreeRow* row, SchemaP const& schema) {
+void MetadataPreferencesDialog::OnSchemaCheckbox(UI_MultiColumnTreeRow* row,
+                                                 SchemaP const& schema) {
   RowP const r(row);
   ToggleSchemaRow(schema, r);
   selectedPaths->insert(lockedPaths->begin(), lockedPaths->end());
@@ -410,8 +432,10 @@ void MetadataPreferencesDialog::OnSchemaCheckbox(UI_MultiColumnTreeRow* row, Sch
 void MetadataPreferencesDialog::OnPathCheckbox(UI_MultiColumnTreeRow* row, Path const& path) {
   RowP const r(row);
   if (IsLeafPath(path)) {
-    if (selectedPaths->count(path) != 0) DeselectLeafPath(*selectedPaths, path);
-    else SelectLeafPath(*selectedPaths, path);
+    if (selectedPaths->count(path) != 0)
+      DeselectLeafPath(*selectedPaths, path);
+    else
+      SelectLeafPath(*selectedPaths, path);
   } else {
     TogglePathRow(path, r);
   }
@@ -487,8 +511,9 @@ void MetadataPreferencesDialog::OnSettingsPopupChanged(UI_ControlChangedMessage*
 
 void MetadataPreferencesDialog::OnSaveSettings(UI_ControlChangedMessage*) {
   U16String name;
-  if (!qelui::dialogs::SimpleInputBox(saveButton->UI_GetDrawSupplier(), LocalizeString(kSaveTitleKey),
-                                      LocalizeString(kSavePromptKey), name, true, GetView().get(), true, 0, 0)) {
+  if (!qelui::dialogs::SimpleInputBox(saveButton->UI_GetDrawSupplier(),
+                                      LocalizeString(kSaveTitleKey), LocalizeString(kSavePromptKey),
+                                      name, true, GetView().get(), true, 0, 0)) {
     return;
   }
   // The name becomes a file name in the settings folder: one that would reach outside it is not
@@ -524,9 +549,11 @@ bool MetadataPreferencesDialog::EnsureSettingsFolder() {
 void MetadataPreferencesDialog::OnDeleteSettings(UI_ControlChangedMessage*) {
   U16String const name = settingsPopup ? settingsPopup->GetValueString() : U16String();
   if (!IsSettingsNameInsideFolder(name)) return;
-  U16String const message = qelcore::utility::ReplaceInString(LocalizeString(kDeleteMessageKey), name);
+  U16String const message =
+      qelcore::utility::ReplaceInString(LocalizeString(kDeleteMessageKey), name);
   U16String const confirm = LocalizeString(kDeleteConfirmKey);
-  if (!qelui::dialogs::SimpleConfirmationBox(deleteButton->UI_GetDrawSupplier(), LocalizeString(kDeleteTitleKey), message,
+  if (!qelui::dialogs::SimpleConfirmationBox(deleteButton->UI_GetDrawSupplier(),
+                                             LocalizeString(kDeleteTitleKey), message,
                                              GetView().get(), confirm.c_str(), nullptr)) {
     return;
   }
@@ -566,8 +593,10 @@ void MetadataPreferencesDialog::OnAddProperty(SchemaP schema) {
   int kind = 0;
   qelui::pictor::SupplierInterface const* const supplier =
       deleteButton ? deleteButton->UI_GetDrawSupplier() : GetDrawSupplier();
-  if (!DoAddSchemaPropertyDialog(schema, xmlName, enteredName, kind, supplier, GetView().get())) return;
-  Path const path = CreateCustomProperty(schema, xmlName, enteredName, kind, *onAddProperty, *modifiedSchemas);
+  if (!DoAddSchemaPropertyDialog(schema, xmlName, enteredName, kind, supplier, GetView().get()))
+    return;
+  Path const path =
+      CreateCustomProperty(schema, xmlName, enteredName, kind, *onAddProperty, *modifiedSchemas);
   RowP const row = FindRowForSchema(schemaRows, schema);
   if (!tree) return;
   // The new row is reported visible once it is in its map and its path in the selection, so that
@@ -602,13 +631,17 @@ void MetadataPreferencesDialog::NotifyPropertyRemoved(Path const& path) {
 
 }  // namespace
 
-bool DoMetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier, UI_Node* parent,
-                                 SchemaSet& modifiedSchemas, U16String const& settingsFolder,
-                                 qelmetadata::SchemaDefinitionRange const& schemas, PathSet const& lockedPaths,
+bool DoMetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier,
+                                 UI_Node* parent, SchemaSet& modifiedSchemas,
+                                 U16String const& settingsFolder,
+                                 qelmetadata::SchemaDefinitionRange const& schemas,
+                                 PathSet const& lockedPaths,
                                  AddPropertyFunction const& onAddProperty,
-                                 RemovePropertyFunction const& onRemoveProperty, bool includeArrays) {
-  MetadataPreferencesDialog dialog(selectedPaths, supplier, parent, modifiedSchemas, settingsFolder, schemas,
-                                   lockedPaths, onAddProperty, onRemoveProperty, includeArrays);
+                                 RemovePropertyFunction const& onRemoveProperty,
+                                 bool includeArrays) {
+  MetadataPreferencesDialog dialog(selectedPaths, supplier, parent, modifiedSchemas, settingsFolder,
+                                   schemas, lockedPaths, onAddProperty, onRemoveProperty,
+                                   includeArrays);
   return RunLayoutScriptDialog(dialog, kLayoutName);
 }
 

@@ -19,12 +19,13 @@ boost::intrusive_ptr<qelui::controls::UI_Checkbox> GetRowCheckbox(
 
 /// Where a row's check box lies in a cell of bounds cell: 3 from the left, centred on a check
 /// square of checkSize, to the cell's right and bottom edges.
-qelcore::geom::RectT<float> RowCheckboxFrame(qelcore::geom::RectT<float> const& cell, float checkSize);
+qelcore::geom::RectT<float> RowCheckboxFrame(qelcore::geom::RectT<float> const& cell,
+                                             float checkSize);
 
 /// Adds a text button of text at the right end of cell, as wide as it asks (whole units) and as
 /// high as the cell; action is called when it is clicked.
-void AddHotTextButtonToCell(boost::intrusive_ptr<qelui::ui::UI_SubView> const& cell,
-                            qelcore::U16String const& text,
-                            boost::function<void(qelui::ui::MessageT<qelui::ui::UI_Node>*)> const& action);
+void AddHotTextButtonToCell(
+    boost::intrusive_ptr<qelui::ui::UI_SubView> const& cell, qelcore::U16String const& text,
+    boost::function<void(qelui::ui::MessageT<qelui::ui::UI_Node>*)> const& action);
 
 }  // namespace qelmetadataui

@@ -27,13 +27,14 @@ namespace qelmetadataui {
 /// take the change to the schema upon themselves. includeArrays false gives array paths no row.
 QELMETADATAUI_API bool DoMetadataPreferencesDialog(
     std::set<qelmetadata::Path>& selectedPaths, qelui::pictor::SupplierInterface* supplier,
-    qelui::ui::UI_Node* parent, std::set<boost::shared_ptr<qelmetadata::SchemaDefinition>>& modifiedSchemas,
+    qelui::ui::UI_Node* parent,
+    std::set<boost::shared_ptr<qelmetadata::SchemaDefinition>>& modifiedSchemas,
     qelcore::U16String const& settingsFolder, qelmetadata::SchemaDefinitionRange const& schemas,
     std::set<qelmetadata::Path> const& lockedPaths,
     boost::function<void(boost::shared_ptr<qelmetadata::SchemaDefinition>,
                          boost::shared_ptr<qelmetadata::PropertyDefinition>)> const& onAddProperty,
-    boost::function<void(boost::shared_ptr<qelmetadata::SchemaDefinition>, qelmetadata::Path const&)> const&
-        onRemoveProperty,
+    boost::function<void(boost::shared_ptr<qelmetadata::SchemaDefinition>,
+                         qelmetadata::Path const&)> const& onRemoveProperty,
     bool includeArrays);
 
 }  // namespace qelmetadataui

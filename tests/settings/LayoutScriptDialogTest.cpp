@@ -29,7 +29,8 @@ void Render(qelvix::VixElement const& e, int depth, std::string& out) {
 std::string LayoutTree(char const* name) {
   std::vector<unsigned char> bytes;
   EXPECT_TRUE(GetLibraryResourceManager()->GetBinary(name, "vix", bytes)) << name;
-  std::vector<qelvix::VixLayout> const layouts = qelvix::ParseVixLayouts(std::string(bytes.begin(), bytes.end()));
+  std::vector<qelvix::VixLayout> const layouts =
+      qelvix::ParseVixLayouts(std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(layouts.size(), 1u);
   EXPECT_EQ(layouts.at(0).name, name);
   std::string out;
@@ -43,8 +44,10 @@ class ButtonsDialog : public qelvix::UI_Vix {
   explicit ButtonsDialog(char16_t const* name) : UI_Vix(name, nullptr, nullptr) {}
   void SetupView() override {
     ++setups;
-    GetView()->SetButtons(boost::dynamic_pointer_cast<qelui::controls::UI_Button>(GetUINodePtr("okButton", true)),
-                          boost::dynamic_pointer_cast<qelui::controls::UI_Button>(GetUINodePtr("cancelButton", true)));
+    GetView()->SetButtons(
+        boost::dynamic_pointer_cast<qelui::controls::UI_Button>(GetUINodePtr("okButton", true)),
+        boost::dynamic_pointer_cast<qelui::controls::UI_Button>(
+            GetUINodePtr("cancelButton", true)));
   }
   int setups = 0;
 };
@@ -64,31 +67,39 @@ class LayoutScriptDialogTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LayoutScriptDialogTest, TheSettingsDialogScriptHoldsItsElementTree) {
-  EXPECT_EQ(LayoutTree("MetadataPreferencesDialog"),
-            "view qel_dialog identifier 'MetadataPreferencesDialog', "
-            "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/Title=Metadata Display', spacing 15, "
-            "canResize 'true', resizeChildren 'true'\n"
-            "  qel_arrangement identifier 'rootArrangement', arrangementType 'column', horizontalSpacing 10, "
-            "verticalSpacing 10, leftMargin 10, rightMargin 10, topMargin 10, bottomMargin 10, "
-            "horizontalAlignment 'right'\n"
-            "    qel_search_box identifier 'search_box', minWidth 80, bindRight 'true', setAsFocused 'true'\n"
-            "    qel_arrangement arrangementType 'row', horizontalSpacing 6, verticalSpacing 6\n"
-            "      qel_multi_column_tree identifier 'properties', useCheckboxes 'true', direction 'vertical', "
-            "minWidth 420, minHeight 300, bindRight 'true', bindBottom 'true'\n"
-            "      qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
-            "horizontalAlignment 'right'\n"
-            "        qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
-            "horizontalAlignment 'right', verticalAlignment 'top'\n"
-            "          qel_ok_cancel_column\n"
-            "        qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
-            "horizontalAlignment 'right', topMargin 50\n"
-            "          qel_popup minWidth 160, identifier 'previous_settings_popup'\n"
-            "          qel_button minWidth 160, identifier 'save_settings_button', "
-            "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/saveSettingsButtonTitle=Save Settings...'\n"
-            "          qel_button minWidth 160, identifier 'delete_settings_button', "
-            "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/deleteSettingsButtonTitle=Delete Settings...'\n"
-            "          qel_button minWidth 160, identifier 'new_schema_button', "
-            "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/newSchemaButtonTitle=New Schema...'\n");
+  EXPECT_EQ(
+      LayoutTree("MetadataPreferencesDialog"),
+      "view qel_dialog identifier 'MetadataPreferencesDialog', "
+      "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/Title=Metadata Display', spacing "
+      "15, "
+      "canResize 'true', resizeChildren 'true'\n"
+      "  qel_arrangement identifier 'rootArrangement', arrangementType 'column', horizontalSpacing "
+      "10, "
+      "verticalSpacing 10, leftMargin 10, rightMargin 10, topMargin 10, bottomMargin 10, "
+      "horizontalAlignment 'right'\n"
+      "    qel_search_box identifier 'search_box', minWidth 80, bindRight 'true', setAsFocused "
+      "'true'\n"
+      "    qel_arrangement arrangementType 'row', horizontalSpacing 6, verticalSpacing 6\n"
+      "      qel_multi_column_tree identifier 'properties', useCheckboxes 'true', direction "
+      "'vertical', "
+      "minWidth 420, minHeight 300, bindRight 'true', bindBottom 'true'\n"
+      "      qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
+      "horizontalAlignment 'right'\n"
+      "        qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
+      "horizontalAlignment 'right', verticalAlignment 'top'\n"
+      "          qel_ok_cancel_column\n"
+      "        qel_arrangement arrangementType 'column', horizontalSpacing 6, verticalSpacing 6, "
+      "horizontalAlignment 'right', topMargin 50\n"
+      "          qel_popup minWidth 160, identifier 'previous_settings_popup'\n"
+      "          qel_button minWidth 160, identifier 'save_settings_button', "
+      "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/saveSettingsButtonTitle=Save "
+      "Settings...'\n"
+      "          qel_button minWidth 160, identifier 'delete_settings_button', "
+      "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/deleteSettingsButtonTitle=Delete "
+      "Settings...'\n"
+      "          qel_button minWidth 160, identifier 'new_schema_button', "
+      "name '$$$/qelmetadataui/dialogs/MetadataPreferencesDialog/newSchemaButtonTitle=New "
+      "Schema...'\n");
 }
 
 TEST_F(LayoutScriptDialogTest, TheAddPropertyDialogScriptHoldsItsElementTree) {
@@ -98,7 +109,8 @@ TEST_F(LayoutScriptDialogTest, TheAddPropertyDialogScriptHoldsItsElementTree) {
             "  row horizontal align_fill\n"
             "    column horizontal align_fill\n"
             "      qel_text_edit identifier 'nameTextEdit', minWidth 200, "
-            "label '$$$/qelmetadataui/AddSchemaPropertyDialog/PropertyNameStatic=Name:', setAsFocused 'true'\n"
+            "label '$$$/qelmetadataui/AddSchemaPropertyDialog/PropertyNameStatic=Name:', "
+            "setAsFocused 'true'\n"
             "      qel_popup identifier 'columnTypePopup', minWidth 200, "
             "label '$$$/qelmetadataui/AddSchemaPropertyDialog/PropertyTypeStatic=Type:'\n"
             "    column\n"
@@ -110,18 +122,22 @@ TEST_F(LayoutScriptDialogTest, RunsBothLayoutsModallyAndReportsOK) {
     char16_t const* name;
     bool ok;
   };
-  for (Case const c : {Case{u"MetadataPreferencesDialog", true}, Case{u"AddSchemaPropertyDialog", true},
-                       Case{u"MetadataPreferencesDialog", false}}) {
+  for (Case const c :
+       {Case{u"MetadataPreferencesDialog", true}, Case{u"AddSchemaPropertyDialog", true},
+        Case{u"MetadataPreferencesDialog", false}}) {
     std::u16string title;
     ModalRunner::Queue([&](ModalSession& s) {
       title = s.GetTitle();
-      if (c.ok) s.ClickOK();
-      else s.ClickCancel();
+      if (c.ok)
+        s.ClickOK();
+      else
+        s.ClickCancel();
     });
     ButtonsDialog dialog(c.name);
     EXPECT_EQ(RunLayoutScriptDialog(dialog, qelcore::utility::UTF16to8(c.name)), c.ok);
     EXPECT_EQ(dialog.setups, 1);
-    EXPECT_EQ(title, c.name == std::u16string(u"AddSchemaPropertyDialog") ? u"Add Property" : u"Metadata Display");
+    EXPECT_EQ(title, c.name == std::u16string(u"AddSchemaPropertyDialog") ? u"Add Property"
+                                                                          : u"Metadata Display");
   }
 }
 

@@ -12,12 +12,12 @@
 #include "support/SettingsDialogFixtures.h"
 
 using qelmetadata::Path;
-using qelui::testing::ModalRunner;
-using qelui::testing::ModalSession;
 using qeltest::BoxState;
 using qeltest::DisplayedLabels;
 using qeltest::OpenRow;
 using qeltest::TreeOf;
+using qelui::testing::ModalRunner;
+using qelui::testing::ModalSession;
 using Labels = std::vector<std::u16string>;
 
 namespace {
@@ -60,9 +60,11 @@ class MetadataPreferencesDialogTest : public qeltest::SettingsDialogTest {
 }  // namespace
 
 TEST_F(MetadataPreferencesDialogTest, ListsDisplayableSchemasAndPropertiesWithEveryRowClosed) {
-  SchemaP const hidden = qeltest::SchemaBuilder("hidden", "Hidden").Undisplayable("x", "X").Register();
-  SchemaP const arraysOnly =
-      qeltest::SchemaBuilder("arr", "Arrays Only").StructureArray("items", "Items", {{"value", "Value"}}).Register();
+  SchemaP const hidden =
+      qeltest::SchemaBuilder("hidden", "Hidden").Undisplayable("x", "X").Register();
+  SchemaP const arraysOnly = qeltest::SchemaBuilder("arr", "Arrays Only")
+                                 .StructureArray("items", "Items", {{"value", "Value"}})
+                                 .Register();
   schemas = {shots, hidden, arraysOnly, crew};
   struct Case {
     bool includeArrays;
@@ -104,9 +106,9 @@ TEST_F(MetadataPreferencesDialogTest, PathsThePanelCannotShowLeaveTheSelectionWh
   }
   // With no handler the run is cancelled, and the caller still sees the pruned set.
   selected = Paths({"mood"});
-  EXPECT_FALSE(qelmetadataui::DoMetadataPreferencesDialog(selected, &supplier, nullptr, modified, u"",
-                                                          qelmetadata::MakeSchemaDefinitionRange(schemas), locked,
-                                                          onAddProperty, onRemoveProperty, true));
+  EXPECT_FALSE(qelmetadataui::DoMetadataPreferencesDialog(
+      selected, &supplier, nullptr, modified, u"", qelmetadata::MakeSchemaDefinitionRange(schemas),
+      locked, onAddProperty, onRemoveProperty, true));
   EXPECT_TRUE(selected.empty());
 }
 
@@ -136,7 +138,8 @@ TEST_F(MetadataPreferencesDialogTest, ClicksEditTheCallersSetAndTheBoxesAboveAnd
     EXPECT_EQ(BoxState(schemaRow), "mixed");
     // The schema: all of its leaves, then none but the locked ones.
     s.Click(qeltest::BoxOf(schemaRow).get());
-    EXPECT_EQ(Names(selected), Names(Paths({"title", "scene", "camera/shot:make", "camera/shot:lens", "takes[1]/shot:note"})));
+    EXPECT_EQ(Names(selected), Names(Paths({"title", "scene", "camera/shot:make",
+                                            "camera/shot:lens", "takes[1]/shot:note"})));
     EXPECT_EQ(BoxState(schemaRow), "on");
     EXPECT_EQ(BoxState(OpenRow(tree, {u"Shots", u"Takes", u"Note"})), "on");
     s.Click(qeltest::BoxOf(schemaRow).get());
@@ -164,8 +167,9 @@ TEST_F(MetadataPreferencesDialogTest, TheSearchNarrowsTheTreeToMatchingLeavesWit
       {u"TITLE", {u"Shots", u"  Title"}},
       {u"lEnS", {u"Shots", u"  Camera", u"    Lens"}},
       {u"camera", {}},  // the structure's own label is not searched
-      {u"e", {u"Shots", u"  Title", u"  Scene", u"  Camera", u"    Make", u"    Lens", u"  Takes", u"    Note", u"Crew",
-              u"  Director"}},
+      {u"e",
+       {u"Shots", u"  Title", u"  Scene", u"  Camera", u"    Make", u"    Lens", u"  Takes",
+        u"    Note", u"Crew", u"  Director"}},
       {u"", {u"Shots", u"Crew"}},
   };
   RunWith([&](ModalSession& s) {
@@ -193,7 +197,8 @@ TEST_F(MetadataPreferencesDialogTest, RowCheckBoxesFillTheirCellsAndShowTheDescr
     EXPECT_EQ(box->UI_GetLocalRectF(true), qelcore::geom::RectT<float>(3, 4, cell.width - 3, 16));
     EXPECT_EQ(box->UI_GetToolTip(), u"Title (description)");
     EXPECT_EQ(box->UI_GetToolTipWidth(), 400);
-    EXPECT_EQ(qeltest::BoxOf(OpenRow(TreeOf(s), {u"Shots"}))->UI_GetToolTip(), u"Shots (description)");
+    EXPECT_EQ(qeltest::BoxOf(OpenRow(TreeOf(s), {u"Shots"}))->UI_GetToolTip(),
+              u"Shots (description)");
     s.ClickOK();
   });
 }
@@ -201,7 +206,8 @@ TEST_F(MetadataPreferencesDialogTest, RowCheckBoxesFillTheirCellsAndShowTheDescr
 TEST_F(MetadataPreferencesDialogTest, CustomSchemasKeepAnEmptyRowAndOfferTheirButtons) {
   SchemaP const empty = qeltest::SchemaBuilder("empty", "Empty").Register();
   empty->custom = true;
-  SchemaP const mine = qeltest::SchemaBuilder("mine", "Mine").Text("take", "Take").Text("fixed", "Fixed").Register();
+  SchemaP const mine =
+      qeltest::SchemaBuilder("mine", "Mine").Text("take", "Take").Text("fixed", "Fixed").Register();
   mine->custom = true;
   mine->properties[0]->removable = true;
   shots->properties[0]->removable = true;  // removable, but not in a custom schema
@@ -220,10 +226,14 @@ TEST_F(MetadataPreferencesDialogTest, CustomSchemasKeepAnEmptyRowAndOfferTheirBu
   });
 }
 
-TEST_F(MetadataPreferencesDialogTest, DeletingACustomPropertyAsksThenRemovesItsRowPathAndDefinition) {
+TEST_F(MetadataPreferencesDialogTest,
+       DeletingACustomPropertyAsksThenRemovesItsRowPathAndDefinition) {
   for (bool hostRemoves : {false, true}) {
     ModalRunner::Clear();
-    SchemaP const mine = qeltest::SchemaBuilder(hostRemoves ? "mine2" : "mine", "Mine").Text("take", "Take").Text("note", "Note").Register();
+    SchemaP const mine = qeltest::SchemaBuilder(hostRemoves ? "mine2" : "mine", "Mine")
+                             .Text("take", "Take")
+                             .Text("note", "Note")
+                             .Register();
     mine->custom = true;
     mine->properties[0]->removable = true;
     schemas = {mine};
@@ -238,7 +248,8 @@ TEST_F(MetadataPreferencesDialogTest, DeletingACustomPropertyAsksThenRemovesItsR
     RunWith([&](ModalSession& s) {
       auto* tree = TreeOf(s);
       auto const row = OpenRow(tree, {u"Mine", u"Take"});
-      auto* button = dynamic_cast<qelui::controls::UI_Button*>(row->GetCellView(0)->ChildGet(1).get());
+      auto* button =
+          dynamic_cast<qelui::controls::UI_Button*>(row->GetCellView(0)->ChildGet(1).get());
       ASSERT_NE(button, nullptr);
       // Declined first: nothing changes.
       ModalRunner::Queue([](ModalSession& confirm) { confirm.ClickCancel(); });
@@ -247,7 +258,8 @@ TEST_F(MetadataPreferencesDialogTest, DeletingACustomPropertyAsksThenRemovesItsR
       ModalRunner::Queue([](ModalSession& confirm) {
         EXPECT_EQ(confirm.GetKind(), qelui::testing::kModal_ConfirmationBox);
         EXPECT_EQ(confirm.GetTitle(), u"Delete Property");
-        EXPECT_EQ(confirm.GetMessage(), u"Are you sure you want to delete the property 'Take' from the schema 'Mine'?");
+        EXPECT_EQ(confirm.GetMessage(),
+                  u"Are you sure you want to delete the property 'Take' from the schema 'Mine'?");
         EXPECT_EQ(confirm.Find<qelui::controls::UI_Button>("okButton")->GetText(), u"Delete");
         confirm.ClickOK();
       });
@@ -271,9 +283,11 @@ TEST_F(MetadataPreferencesDialogTest, NewSchemaAndAddPropertyGrowTheTreeAndTheCa
     modified.clear();
     selected.clear();
     std::vector<boost::shared_ptr<qelmetadata::PropertyDefinition>> addedByHost;
-    onAddProperty = hostAdds ? [&](SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition> p) {
-      addedByHost.push_back(p);
-    } : boost::function<void(SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition>)>();
+    onAddProperty =
+        hostAdds
+            ? [&](SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition>
+                               p) { addedByHost.push_back(p); }
+            : boost::function<void(SchemaP, boost::shared_ptr<qelmetadata::PropertyDefinition>)>();
     std::u16string const name = hostAdds ? u"Sound" : u"Shoot";
     SchemaP created;
     RunWith([&](ModalSession& s) {
@@ -287,7 +301,8 @@ TEST_F(MetadataPreferencesDialogTest, NewSchemaAndAddPropertyGrowTheTreeAndTheCa
       EXPECT_EQ(DisplayedLabels(tree), (Labels{u"Crew", name}));
       auto const row = OpenRow(tree, {name});
       ASSERT_EQ(qeltest::RowButtons(row), Labels{u"Add Property"});
-      auto* button = dynamic_cast<qelui::controls::UI_Button*>(row->GetCellView(0)->ChildGet(1).get());
+      auto* button =
+          dynamic_cast<qelui::controls::UI_Button*>(row->GetCellView(0)->ChildGet(1).get());
       tree->OpenRow(row);
       ModalRunner::Queue([](ModalSession& add) {
         EXPECT_EQ(add.GetTitle(), u"Add Property");

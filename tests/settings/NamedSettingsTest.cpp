@@ -43,8 +43,9 @@ TEST(NamedSettingsNames, OnlyNamesWithoutSeparatorsStayInsideTheFolder) {
   for (char16_t const* name : {u"Mine", u"", u" ", u"..", u".", u"a.b", u"caf\u00e9"}) {
     EXPECT_TRUE(IsSettingsNameInsideFolder(name)) << qelcore::utility::UTF16to8(name);
   }
-  for (std::u16string const& name : {std::u16string(u"../Mine"), std::u16string(u"sub/Mine"), std::u16string(u"/abs"),
-                                     std::u16string(u"..\\Mine"), std::u16string(u"a\0b", 3)}) {
+  for (std::u16string const& name :
+       {std::u16string(u"../Mine"), std::u16string(u"sub/Mine"), std::u16string(u"/abs"),
+        std::u16string(u"..\\Mine"), std::u16string(u"a\0b", 3)}) {
     EXPECT_FALSE(IsSettingsNameInsideFolder(name)) << qelcore::utility::UTF16to8(name);
   }
 }
@@ -55,13 +56,18 @@ class NamedSettingsTest : public qeltest::SettingsDialogTest {
  protected:
   void SetUp() override {
     SettingsDialogTest::SetUp();
-    shots = qeltest::SchemaBuilder("shot", "Shots").Text("title", "Title").Text("scene", "Scene").Register();
+    shots = qeltest::SchemaBuilder("shot", "Shots")
+                .Text("title", "Title")
+                .Text("scene", "Scene")
+                .Register();
     schemas = {shots};
     settingsFolder = folder.FilePath16("settings");
     title = qeltest::SchemaPath(shots, "title");
     scene = qeltest::SchemaPath(shots, "scene");
   }
-  std::filesystem::path Settings() const { return std::filesystem::path(folder.Path()) / "settings"; }
+  std::filesystem::path Settings() const {
+    return std::filesystem::path(folder.Path()) / "settings";
+  }
   void WriteFile(std::string const& name, std::string const& content) const {
     std::filesystem::create_directories(Settings());
     folder.WriteFile("settings/" + name, content);
@@ -79,7 +85,9 @@ class NamedSettingsTest : public qeltest::SettingsDialogTest {
     for (int i = 0; i < PopupOf(s)->CountItems(); ++i) items.push_back(PopupOf(s)->GetItemText(i));
     return items;
   }
-  static bool Enabled(ModalSession& s, char const* id) { return !s.FindWidget(id)->UI_IsDisabled(); }
+  static bool Enabled(ModalSession& s, char const* id) {
+    return !s.FindWidget(id)->UI_IsDisabled();
+  }
   static void ChooseSetting(ModalSession& s, std::u16string const& name) {
     ModalRunner::Queue([name](ModalSession& menu) { EXPECT_TRUE(menu.ChooseText(name)); });
     s.Click("previous_settings_popup");
@@ -104,14 +112,18 @@ class NamedSettingsTest : public qeltest::SettingsDialogTest {
 TEST_F(NamedSettingsTest, ThePopupListsTheSettingsFilesThatRead) {
   struct Case {
     char const* what;
-    std::vector<std::pair<std::string, std::string>> files;  // name, content ("" for a valid setting)
+    std::vector<std::pair<std::string, std::string>>
+        files;  // name, content ("" for a valid setting)
     Texts items;
     bool popupEnabled;
   };
   Case const cases[] = {
       {"settings among other files",
-       {{"A.xmp_view_settings.xml", ""}, {"notes.txt", "notes"}, {"B.XMP_VIEW_SETTINGS.XML", ""},
-        {".xmp_view_settings.xml", ""}, {"broken.xmp_view_settings.xml", "<not a setting"}},
+       {{"A.xmp_view_settings.xml", ""},
+        {"notes.txt", "notes"},
+        {"B.XMP_VIEW_SETTINGS.XML", ""},
+        {".xmp_view_settings.xml", ""},
+        {"broken.xmp_view_settings.xml", "<not a setting"}},
        {u"(Custom)", u"", u"", u"A"},
        true},
       {"no setting among the files", {{"notes.txt", "notes"}}, {u"(Custom)", u""}, true},
@@ -174,7 +186,8 @@ TEST_F(NamedSettingsTest, SavingWritesTheSelectionCreatingMissingFolders) {
     s.ClickCancel();
   });
   std::set<Path> stored;
-  ASSERT_TRUE(qelmetadata::ReadIncludedLeafPathsAsXMLFile(stored, folder.FilePath16("a/b/settings/Mine.xmp_view_settings.xml")));
+  ASSERT_TRUE(qelmetadata::ReadIncludedLeafPathsAsXMLFile(
+      stored, folder.FilePath16("a/b/settings/Mine.xmp_view_settings.xml")));
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.begin()->propertyPath, "title");
 }
@@ -191,7 +204,8 @@ TEST_F(NamedSettingsTest, ANameThatWouldLeaveTheFolderIsNotSaved) {
     });
   }
   EXPECT_TRUE(std::filesystem::is_empty(Settings()));
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / "escaped.xmp_view_settings.xml"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) /
+                                       "escaped.xmp_view_settings.xml"));
 }
 
 TEST_F(NamedSettingsTest, AFolderThatCannotBeMadeWritesNothingButShowsTheName) {
@@ -232,7 +246,8 @@ TEST_F(NamedSettingsTest, ClicksShowTheMatchingSettingOrCustom) {
   RunWith([&](ModalSession& s) {
     EXPECT_EQ(PopupOf(s)->GetValueString(), u"Mine");
     EXPECT_TRUE(Enabled(s, "delete_settings_button"));
-    auto const sceneBox = qeltest::BoxOf(qeltest::OpenRow(qeltest::TreeOf(s), {u"Shots", u"Scene"}));
+    auto const sceneBox =
+        qeltest::BoxOf(qeltest::OpenRow(qeltest::TreeOf(s), {u"Shots", u"Scene"}));
     s.Click(sceneBox.get());
     EXPECT_EQ(PopupOf(s)->GetValueString(), u"(Custom)");
     EXPECT_FALSE(Enabled(s, "delete_settings_button"));

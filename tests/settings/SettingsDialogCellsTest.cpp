@@ -20,7 +20,8 @@ TEST(SettingsDialogCells, TheCheckBoxTakesTheCellFromThreeUnitsInCentredOnItsSqu
   Case const cases[] = {
       {RectT<float>(0, 0, 430, 20), 12, RectT<float>(3, 4, 427, 16)},
       {RectT<float>(0, 0, 100, 12), 12, RectT<float>(3, 0, 97, 12)},
-      {RectT<float>(0, 0, 50, 10), 12, RectT<float>(3, -1, 47, 11)},  // a cell lower than the square
+      {RectT<float>(0, 0, 50, 10), 12,
+       RectT<float>(3, -1, 47, 11)},  // a cell lower than the square
   };
   for (Case const& c : cases) EXPECT_EQ(RowCheckboxFrame(c.cell, c.check), c.box);
 }

@@ -12,7 +12,9 @@ using qelui::controls::UI_MultiColumnTree;
 using qelui::testing::ModalRunner;
 using qelui::testing::ModalSession;
 
-UI_MultiColumnTree* TreeOf(ModalSession& session) { return session.Find<UI_MultiColumnTree>("properties"); }
+UI_MultiColumnTree* TreeOf(ModalSession& session) {
+  return session.Find<UI_MultiColumnTree>("properties");
+}
 
 boost::intrusive_ptr<UI_Checkbox> BoxOf(TreeRowP const& row) {
   if (!row || !row->GetCellView(0) || row->GetCellView(0)->ChildCount() == 0) return nullptr;
@@ -21,7 +23,8 @@ boost::intrusive_ptr<UI_Checkbox> BoxOf(TreeRowP const& row) {
 
 namespace {
 
-TreeRowP FindLabelled(UI_MultiColumnTree* tree, TreeRowP const& parent, std::u16string const& label) {
+TreeRowP FindLabelled(UI_MultiColumnTree* tree, TreeRowP const& parent,
+                      std::u16string const& label) {
   std::size_t const n = parent ? parent->CountChildRows() : tree->CountTopLevelRows();
   for (std::size_t i = 0; i < n; ++i) {
     TreeRowP const row = parent ? parent->GetChildRow(i) : tree->GetTopLevelRow(i);
@@ -57,7 +60,8 @@ std::vector<std::u16string> DisplayedLabels(UI_MultiColumnTree* tree) {
   if (tree == nullptr) return labels;
   for (TreeRowP const& row : tree->GetOpenedRows()) {
     auto const box = BoxOf(row);
-    labels.push_back(std::u16string(2 * row->GetLevel(), u' ') + (box ? box->GetLabelText() : u"?"));
+    labels.push_back(std::u16string(2 * row->GetLevel(), u' ') +
+                     (box ? box->GetLabelText() : u"?"));
   }
   return labels;
 }
@@ -67,7 +71,8 @@ std::vector<std::u16string> RowButtons(TreeRowP const& row) {
   if (!row || !row->GetCellView(0)) return texts;
   auto const cell = row->GetCellView(0);
   for (std::size_t i = 0; i < cell->ChildCount(); ++i) {
-    if (auto* button = dynamic_cast<qelui::controls::UI_Button*>(cell->ChildGet(i).get())) texts.push_back(button->GetText());
+    if (auto* button = dynamic_cast<qelui::controls::UI_Button*>(cell->ChildGet(i).get()))
+      texts.push_back(button->GetText());
   }
   return texts;
 }
@@ -86,9 +91,10 @@ void SettingsDialogTest::TearDown() {
 bool SettingsDialogTest::RunWith(Handler const& handler, std::vector<Handler> const& more) {
   ModalRunner::Queue(handler);
   for (Handler const& h : more) ModalRunner::Queue(h);
-  return qelmetadataui::DoMetadataPreferencesDialog(selected, &supplier, window.get(), modified, settingsFolder,
-                                                    qelmetadata::MakeSchemaDefinitionRange(schemas), locked,
-                                                    onAddProperty, onRemoveProperty, includeArrays);
+  return qelmetadataui::DoMetadataPreferencesDialog(
+      selected, &supplier, window.get(), modified, settingsFolder,
+      qelmetadata::MakeSchemaDefinitionRange(schemas), locked, onAddProperty, onRemoveProperty,
+      includeArrays);
 }
 
 }  // namespace qeltest

@@ -36,7 +36,8 @@ qelui::controls::UI_MultiColumnTree* TreeOf(qelui::testing::ModalSession& sessio
 /// The row reached through labels (a top-level row's label, then a child's, ...), opening each
 /// row on the way as the user would, so that its children are visible and get their check boxes;
 /// null when some label is not found.
-TreeRowP OpenRow(qelui::controls::UI_MultiColumnTree* tree, std::vector<std::u16string> const& labels);
+TreeRowP OpenRow(qelui::controls::UI_MultiColumnTree* tree,
+                 std::vector<std::u16string> const& labels);
 
 /// The row's check box (null when it has none).
 boost::intrusive_ptr<qelui::controls::UI_Checkbox> BoxOf(TreeRowP const& row);

@@ -15,15 +15,30 @@ constexpr char const* kPathElement = "path";
 void AppendEscaped(U8String& out, U8String const& text) {
   for (unsigned char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       // Written as references so that reading gives them back instead of normalised spaces.
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += static_cast<char>(c);
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += static_cast<char>(c);
     }
   }
 }
@@ -47,7 +62,8 @@ class SettingsReader {
     // Settings files have no document type: one that declares any is not ours, and its entities
     // are never expanded.
     XML_SetStartDoctypeDeclHandler(parser, &SettingsReader::Doctype);
-    bool const parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_ERROR;
+    bool const parsed =
+        XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_ERROR;
     XML_ParserFree(parser);
     if (!parsed || !ok_ || !sawDocument_) return false;
     paths.swap(read_);
@@ -58,7 +74,9 @@ class SettingsReader {
   static void XMLCALL Start(void* data, XML_Char const* element, XML_Char const** attributes) {
     static_cast<SettingsReader*>(data)->OnStart(element, attributes);
   }
-  static void XMLCALL End(void* data, XML_Char const*) { --static_cast<SettingsReader*>(data)->depth_; }
+  static void XMLCALL End(void* data, XML_Char const*) {
+    --static_cast<SettingsReader*>(data)->depth_;
+  }
   static void XMLCALL Doctype(void* data, XML_Char const*, XML_Char const*, XML_Char const*, int) {
     static_cast<SettingsReader*>(data)->ok_ = false;
   }

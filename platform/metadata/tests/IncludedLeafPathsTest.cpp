@@ -19,8 +19,9 @@ Path MakePath(std::string ns, std::string path, bool readOnly = false) {
 }
 
 bool SameFields(Path const& a, Path const& b) {
-  return a.readOnly == b.readOnly && a.schemaNamespace == b.schemaNamespace && a.propertyPath == b.propertyPath &&
-         a.propertyName == b.propertyName && a.propertyNamespace == b.propertyNamespace;
+  return a.readOnly == b.readOnly && a.schemaNamespace == b.schemaNamespace &&
+         a.propertyPath == b.propertyPath && a.propertyName == b.propertyName &&
+         a.propertyNamespace == b.propertyNamespace;
 }
 
 }  // namespace
@@ -50,16 +51,19 @@ TEST(IncludedLeafPaths, ASetWrittenAndReadBackIsEqualFieldByField) {
 TEST(IncludedLeafPaths, FilesThatAreNoSettingsLeaveTheSetAlone) {
   qeltest::TemporaryFolder folder;
   std::set<Path> const before = {MakePath("urn:kept", "kept")};
-  char const* const texts[] = {
-      "",
-      "not xml at all",
-      "<xmp_view_settings version=\"1\"><path schemaNamespace=\"urn:a\" propertyPath=\"x\"/>",  // cut short
-      "<other><path schemaNamespace=\"urn:a\" propertyPath=\"x\"/></other>",
-      "<xmp_view_settings><path propertyPath=\"x\"/></xmp_view_settings>",
-      "<xmp_view_settings><path schemaNamespace=\"urn:a\"/></xmp_view_settings>",
-      "<!DOCTYPE x [<!ENTITY e \"boom\">]><xmp_view_settings><path schemaNamespace=\"&e;\" "
-      "propertyPath=\"x\"/></xmp_view_settings>",
-  };
+  char const* const
+      texts[] =
+          {
+              "",
+              "not xml at all",
+              "<xmp_view_settings version=\"1\"><path schemaNamespace=\"urn:a\" "
+              "propertyPath=\"x\"/>",  // cut short
+              "<other><path schemaNamespace=\"urn:a\" propertyPath=\"x\"/></other>",
+              "<xmp_view_settings><path propertyPath=\"x\"/></xmp_view_settings>",
+              "<xmp_view_settings><path schemaNamespace=\"urn:a\"/></xmp_view_settings>",
+              "<!DOCTYPE x [<!ENTITY e \"boom\">]><xmp_view_settings><path schemaNamespace=\"&e;\" "
+              "propertyPath=\"x\"/></xmp_view_settings>",
+          };
   for (char const* text : texts) {
     std::set<Path> paths = before;
     folder.WriteFile("s.xml", text);
@@ -69,7 +73,8 @@ TEST(IncludedLeafPaths, FilesThatAreNoSettingsLeaveTheSetAlone) {
   }
   std::set<Path> paths = before;
   EXPECT_FALSE(ReadIncludedLeafPathsAsXMLFile(paths, folder.FilePath16("missing.xml")));
-  EXPECT_FALSE(ReadIncludedLeafPathsAsXMLFile(paths, qelcore::utility::UTF8to16(folder.Path())));  // a folder
+  EXPECT_FALSE(ReadIncludedLeafPathsAsXMLFile(
+      paths, qelcore::utility::UTF8to16(folder.Path())));  // a folder
   EXPECT_EQ(paths.size(), 1u);
 }
 

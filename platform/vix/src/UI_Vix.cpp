@@ -5,8 +5,8 @@
 
 namespace qelvix {
 
-UI_Vix::UI_Vix(qelcore::U16String const& layoutName, qelui::pictor::SupplierInterface const* supplier,
-               qelui::ui::UI_Node* parent)
+UI_Vix::UI_Vix(qelcore::U16String const& layoutName,
+               qelui::pictor::SupplierInterface const* supplier, qelui::ui::UI_Node* parent)
     : layoutName_(layoutName),
       supplier_(supplier),
       parent_(parent),
@@ -20,7 +20,9 @@ void UI_Vix::Destruction() {}
 
 void UI_Vix::SetupPostCloseCallback() {}
 
-boost::shared_array<char> UI_Vix::GetLayoutStream(qelcore::U16String const&) { return boost::shared_array<char>(); }
+boost::shared_array<char> UI_Vix::GetLayoutStream(qelcore::U16String const&) {
+  return boost::shared_array<char>();
+}
 
 bool UI_Vix::ParseVixScript(std::stringstream& stream) {
   error_.clear();
@@ -35,7 +37,8 @@ bool UI_Vix::ParseVixScript(std::stringstream& stream) {
         break;
       }
     }
-    if (layout == nullptr) throw VixScriptError("the script has no layout named '" + name + "'", 1, 1);
+    if (layout == nullptr)
+      throw VixScriptError("the script has no layout named '" + name + "'", 1, 1);
     built = BuildDialog(layout->root, supplier_, parent_);
   } catch (VixScriptError const& e) {
     error_ = e.what();
@@ -60,7 +63,8 @@ bool UI_Vix::ParseVixScript(std::stringstream& stream) {
   return true;
 }
 
-boost::intrusive_ptr<qelui::ui::UI_Node> UI_Vix::GetUINodePtr(std::string const& identifier, bool nested) const {
+boost::intrusive_ptr<qelui::ui::UI_Node> UI_Vix::GetUINodePtr(std::string const& identifier,
+                                                              bool nested) const {
   if (identifier.empty()) return nullptr;
   if (nested) return view_->UI_FindByIdentifier(identifier);
   if (view_->UI_GetIdentifier() == identifier) return view_;

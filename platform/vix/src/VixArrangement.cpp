@@ -37,7 +37,8 @@ bool Shown(Item const& item) { return item.node != nullptr && item.node->UI_IsSh
 
 }  // namespace
 
-PointT<float> NaturalSize(Spec const& spec, std::vector<Item> const& items, SupplierInterface const* supplier) {
+PointT<float> NaturalSize(Spec const& spec, std::vector<Item> const& items,
+                          SupplierInterface const* supplier) {
   float along = 0, across = 0;
   int shown = 0;
   for (Item const& item : items) {
@@ -48,17 +49,20 @@ PointT<float> NaturalSize(Spec const& spec, std::vector<Item> const& items, Supp
     ++shown;
   }
   if (shown > 1) along += (shown - 1) * spec.spacing;
-  return IsRow(spec) ? PointT<float>(spec.left + along + spec.right, spec.top + across + spec.bottom)
-                     : PointT<float>(spec.left + across + spec.right, spec.top + along + spec.bottom);
+  return IsRow(spec)
+             ? PointT<float>(spec.left + along + spec.right, spec.top + across + spec.bottom)
+             : PointT<float>(spec.left + across + spec.right, spec.top + along + spec.bottom);
 }
 
 void Arrange(Spec const& spec, std::vector<Item> const& items, RectT<float> const& bounds,
              SupplierInterface const* supplier) {
   bool const row = IsRow(spec);
   float const alongStart = row ? spec.left : spec.top;
-  float const alongLength = row ? bounds.width - spec.left - spec.right : bounds.height - spec.top - spec.bottom;
+  float const alongLength =
+      row ? bounds.width - spec.left - spec.right : bounds.height - spec.top - spec.bottom;
   float const crossStart = row ? spec.top : spec.left;
-  float const crossLength = row ? bounds.height - spec.top - spec.bottom : bounds.width - spec.left - spec.right;
+  float const crossLength =
+      row ? bounds.height - spec.top - spec.bottom : bounds.width - spec.left - spec.right;
 
   std::vector<PointT<float>> sizes(items.size());
   float used = 0;
@@ -128,7 +132,8 @@ void VixArrangement::InvalidateAll() {
   // The group decides its children's frames first; nested groups then arrange inside theirs.
   ArrangeNow();
   for (Item const& item : items_) {
-    if (auto* group = dynamic_cast<qelui::arrange::DynamicGroup*>(item.node)) group->InvalidateAll();
+    if (auto* group = dynamic_cast<qelui::arrange::DynamicGroup*>(item.node))
+      group->InvalidateAll();
   }
 }
 
@@ -138,7 +143,9 @@ void VixArrangement::UI_SizeChanged(RectT<float> const& bounds) {
   ArrangeNow();
 }
 
-void VixArrangement::ArrangeNow() { layout::Arrange(spec_, items_, UI_GetLocalRectF(false), UI_GetDrawSupplier()); }
+void VixArrangement::ArrangeNow() {
+  layout::Arrange(spec_, items_, UI_GetLocalRectF(false), UI_GetDrawSupplier());
+}
 
 VixDialogView::VixDialogView(qelcore::U16String const& title, SupplierInterface const* supplier,
                              qelui::ui::UI_Node* parent)
@@ -159,7 +166,9 @@ void VixDialogView::AddItem(boost::intrusive_ptr<qelui::ui::UI_Node> const& node
   items_.push_back(item);
 }
 
-PointT<float> VixDialogView::NaturalSize() const { return layout::NaturalSize(spec_, items_, UI_GetDrawSupplier()); }
+PointT<float> VixDialogView::NaturalSize() const {
+  return layout::NaturalSize(spec_, items_, UI_GetDrawSupplier());
+}
 
 void VixDialogView::ArrangeNow() {
   RectT<float> const bounds = UI_GetLocalRectF(false);

@@ -22,7 +22,13 @@ using qelcore::geom::PointT;
 using qelcore::geom::RectT;
 using qelui::controls::UI_ArrangementView;
 
-enum Align { kAlign_Default = -1, kAlign_Start = 0, kAlign_Center = 1, kAlign_End = 2, kAlign_Fill = 3 };
+enum Align {
+  kAlign_Default = -1,
+  kAlign_Start = 0,
+  kAlign_Center = 1,
+  kAlign_End = 2,
+  kAlign_Fill = 3
+};
 
 struct Item {
   qelui::ui::UI_Node* node = nullptr;  // held by the arrangement as its child
@@ -66,7 +72,8 @@ class VixArrangement : public UI_ArrangementView {
   Spec const& GetSpec() const { return spec_; }
   bool HasBoundChild(bool right) const;
 
-  PointT<float> UI_GetRecommendedSize(qelui::pictor::SupplierInterface const* supplier) const override;
+  PointT<float> UI_GetRecommendedSize(
+      qelui::pictor::SupplierInterface const* supplier) const override;
   void InvalidateAll() override;
   void UI_SizeChanged(RectT<float> const& bounds) override;
 

@@ -43,7 +43,9 @@ char const* const kCancelKey = "$$$/qelvix/CancelButton=Cancel";
   throw VixScriptError(message, line, column);
 }
 
-U16String Localized(std::string const& text) { return qelcore::config::Localizer::Get().Localize(text.c_str()); }
+U16String Localized(std::string const& text) {
+  return qelcore::config::Localizer::Get().Localize(text.c_str());
+}
 
 // Reads one element's attributes; every attribute must be one that the element's kind takes.
 class Attributes {
@@ -52,7 +54,8 @@ class Attributes {
     allowed.insert("identifier");
     for (VixAttribute const& a : element.attributes) {
       if (allowed.count(a.name) == 0) {
-        Fail("the element '" + element.kind + "' takes no attribute '" + a.name + "'", a.line, a.column);
+        Fail("the element '" + element.kind + "' takes no attribute '" + a.name + "'", a.line,
+             a.column);
       }
     }
   }
@@ -60,7 +63,8 @@ class Attributes {
   std::string Text(std::string const& name) const {
     VixAttribute const* a = element_.Find(name);
     if (a == nullptr) return std::string();
-    if (a->value.kind != VixValue::kText) Fail("'" + name + "' takes a text in quotes", a->line, a->column);
+    if (a->value.kind != VixValue::kText)
+      Fail("'" + name + "' takes a text in quotes", a->line, a->column);
     return a->value.text;
   }
 
@@ -88,7 +92,8 @@ class Attributes {
     VixAttribute const* a = element_.Find(name);
     if (a == nullptr) return fallback;
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (a->value.kind != VixValue::kNumber && a->value.text == words[i]) return static_cast<int>(i);
+      if (a->value.kind != VixValue::kNumber && a->value.text == words[i])
+        return static_cast<int>(i);
     }
     std::string list;
     for (std::string const& w : words) list += (list.empty() ? "" : ", ") + w;
@@ -130,7 +135,8 @@ class Builder {
     if (kind == "qel_arrangement") return Arrangement(element, item);
     if (kind == "row" || kind == "column") return PlainGroup(element, item);
     if (kind == "qel_ok_cancel_column") return OkCancelColumn(element, item);
-    std::set<std::string> allowed = {"minWidth", "minHeight", "bindRight", "bindBottom", "setAsFocused", "label"};
+    std::set<std::string> allowed = {"minWidth",   "minHeight",    "bindRight",
+                                     "bindBottom", "setAsFocused", "label"};
     UI_NodeP control;
     if (kind == "qel_button") {
       allowed.insert("name");
@@ -164,7 +170,8 @@ class Builder {
       Attributes const a(element, allowed);
       a.Choice("direction", {"vertical"}, 0);
       bool const checkboxes = a.Bool("useCheckboxes", false);
-      control.reset(new UI_MultiColumnTree(1, checkboxes ? kCheckboxTreeRowHeight : kTreeRowHeight));
+      control.reset(
+          new UI_MultiColumnTree(1, checkboxes ? kCheckboxTreeRowHeight : kTreeRowHeight));
       item.fixedSize = PointT<float>(kTreeWidth, kTreeHeight);
     } else {
       Fail("unknown element '" + kind + "'", element.line, element.column);
@@ -176,7 +183,8 @@ class Builder {
     control->UI_SetIdentifier(a.Text("identifier"));
     item.minimum = PointT<float>(a.Number("minWidth", 0), a.Number("minHeight", 0));
     // A tree's minimum width is that of its rows, beside its scroll bar.
-    if (kind == "qel_multi_column_tree" && item.minimum.x > 0) item.minimum.x += UI_ScrollBar::GetDefaultSize();
+    if (kind == "qel_multi_column_tree" && item.minimum.x > 0)
+      item.minimum.x += UI_ScrollBar::GetDefaultSize();
     item.bindRight = a.Bool("bindRight", false);
     item.bindBottom = a.Bool("bindBottom", false);
     if (a.Bool("setAsFocused", false)) dialog_->SetInitialFocus(control.get());
@@ -209,18 +217,23 @@ class Builder {
   }
 
   UI_NodeP Arrangement(VixElement const& element, Item& item) {
-    Attributes const a(element, {"arrangementType", "horizontalSpacing", "verticalSpacing", "leftMargin",
-                                 "rightMargin", "topMargin", "bottomMargin", "horizontalAlignment",
-                                 "verticalAlignment", "minWidth", "minHeight", "bindRight", "bindBottom"});
+    Attributes const a(element,
+                       {"arrangementType", "horizontalSpacing", "verticalSpacing", "leftMargin",
+                        "rightMargin", "topMargin", "bottomMargin", "horizontalAlignment",
+                        "verticalAlignment", "minWidth", "minHeight", "bindRight", "bindBottom"});
     Spec spec;
-    spec.type = a.Choice("arrangementType", {"row", "column"}, 1) == 0 ? VixArrangement::kRow : VixArrangement::kColumn;
-    spec.spacing = spec.type == VixArrangement::kRow ? a.Number("horizontalSpacing", 0) : a.Number("verticalSpacing", 0);
+    spec.type = a.Choice("arrangementType", {"row", "column"}, 1) == 0 ? VixArrangement::kRow
+                                                                       : VixArrangement::kColumn;
+    spec.spacing = spec.type == VixArrangement::kRow ? a.Number("horizontalSpacing", 0)
+                                                     : a.Number("verticalSpacing", 0);
     spec.left = a.Number("leftMargin", 0);
     spec.right = a.Number("rightMargin", 0);
     spec.top = a.Number("topMargin", 0);
     spec.bottom = a.Number("bottomMargin", 0);
-    spec.alignH = static_cast<Align>(a.Choice("horizontalAlignment", {"left", "center", "right", "fill"}, 0));
-    spec.alignV = static_cast<Align>(a.Choice("verticalAlignment", {"top", "center", "bottom", "fill"}, 0));
+    spec.alignH =
+        static_cast<Align>(a.Choice("horizontalAlignment", {"left", "center", "right", "fill"}, 0));
+    spec.alignV =
+        static_cast<Align>(a.Choice("verticalAlignment", {"top", "center", "bottom", "fill"}, 0));
     item.minimum = PointT<float>(a.Number("minWidth", 0), a.Number("minHeight", 0));
     item.bindRight = a.Bool("bindRight", false);
     item.bindBottom = a.Bool("bindBottom", false);
@@ -233,9 +246,11 @@ class Builder {
     spec.type = element.kind == "row" ? VixArrangement::kRow : VixArrangement::kColumn;
     spec.spacing = kGroupSpacing;
     item.alignH = static_cast<Align>(
-        a.Choice("horizontal", {"align_left", "align_center", "align_right", "align_fill"}, layout::kAlign_Default));
+        a.Choice("horizontal", {"align_left", "align_center", "align_right", "align_fill"},
+                 layout::kAlign_Default));
     item.alignV = static_cast<Align>(
-        a.Choice("vertical", {"align_top", "align_center", "align_bottom", "align_fill"}, layout::kAlign_Default));
+        a.Choice("vertical", {"align_top", "align_center", "align_bottom", "align_fill"},
+                 layout::kAlign_Default));
     item.minimum = PointT<float>(a.Number("minWidth", 0), a.Number("minHeight", 0));
     return Group(element, spec, a.Text("identifier"));
   }
@@ -252,7 +267,8 @@ class Builder {
   }
 
   UI_NodeP OkCancelColumn(VixElement const& element, Item&) {
-    if (!element.children.empty()) Fail("the element 'qel_ok_cancel_column' holds no elements", element.line, element.column);
+    if (!element.children.empty())
+      Fail("the element 'qel_ok_cancel_column' holds no elements", element.line, element.column);
     Attributes const a(element, {"minWidth", "minHeight"});
     Spec spec;
     spec.type = VixArrangement::kColumn;
@@ -262,7 +278,8 @@ class Builder {
     column->UI_SetIdentifier(a.Text("identifier"));
     Item buttonItem;
     buttonItem.measureNode = true;
-    buttonItem.minimum = PointT<float>(a.Number("minWidth", kButtonMinWidth), a.Number("minHeight", 0));
+    buttonItem.minimum =
+        PointT<float>(a.Number("minWidth", kButtonMinWidth), a.Number("minHeight", 0));
     char const* const keys[2] = {kOKKey, kCancelKey};
     char const* const ids[2] = {"okButton", "cancelButton"};
     for (int i = 0; i < 2; ++i) {
@@ -279,7 +296,8 @@ class Builder {
 
 }  // namespace
 
-BuiltDialog BuildDialog(VixElement const& root, qelui::pictor::SupplierInterface const* supplier, UI_Node* parent) {
+BuiltDialog BuildDialog(VixElement const& root, qelui::pictor::SupplierInterface const* supplier,
+                        UI_Node* parent) {
   return Builder(supplier).Dialog(root, parent);
 }
 

@@ -110,7 +110,8 @@ class Parser {
     attribute.column = column_;
     attribute.name = Word();
     if (element.Find(attribute.name) != nullptr) {
-      Fail("the attribute '" + attribute.name + "' is given twice", attribute.line, attribute.column);
+      Fail("the attribute '" + attribute.name + "' is given twice", attribute.line,
+           attribute.column);
     }
     Expect(':');
     SkipSpace();

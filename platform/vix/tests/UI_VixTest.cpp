@@ -30,7 +30,8 @@ class TestDialog : public UI_Vix {
     ++setups;
     sizeAtSetup = GetView()->GetWindow()->GetContentSize();
     auto ok = boost::dynamic_pointer_cast<controls::UI_Button>(GetUINodePtr("okButton", true));
-    auto cancel = boost::dynamic_pointer_cast<controls::UI_Button>(GetUINodePtr("cancelButton", true));
+    auto cancel =
+        boost::dynamic_pointer_cast<controls::UI_Button>(GetUINodePtr("cancelButton", true));
     GetView()->SetButtons(ok, cancel);
   }
   void Destruction() override { destructionAfterRun = !GetView()->IsOpen(); }
@@ -52,7 +53,8 @@ RectT<float> Frame(UI_Vix const& vix, char const* id) {
 struct UI_VixTest : ::testing::Test {
   void SetUp() override { ModalRunner::Clear(); }
   void TearDown() override { ModalRunner::Clear(); }
-  boost::intrusive_ptr<qelui::testing::RootWindow> window = qelui::testing::RootWindow::Create(800, 600);
+  boost::intrusive_ptr<qelui::testing::RootWindow> window =
+      qelui::testing::RootWindow::Create(800, 600);
 };
 
 // A tree that grows with the dialog beside a column of buttons, aligned right.
@@ -86,7 +88,8 @@ TEST_F(UI_VixTest, LaysOutMinimumSizesSpacingMarginsAndAlignment) {
   EXPECT_EQ(vix.GetView()->GetWindow()->GetTitle(), u"Side by Side");
   EXPECT_EQ(vix.GetUINodePtr("Test", true), vix.GetView());
   ASSERT_EQ(controls::UI_ScrollBar::GetDefaultSize(), 14.0f);
-  // Tree 286 x 200 beside its 14 wide scroll bar, spacing 5, buttons 60 wide and 22 high, 4 apart; 10 around the dialog.
+  // Tree 286 x 200 beside its 14 wide scroll bar, spacing 5, buttons 60 wide and 22 high, 4 apart;
+  // 10 around the dialog.
   EXPECT_EQ(vix.sizeAtSetup, PointT<float>(385, 220));
   EXPECT_EQ(vix.GetView()->GetWindow()->GetMinimumSize(), PointT<float>(385, 220));
   EXPECT_EQ(Frame(vix, "root"), RectT<float>(10, 10, 365, 200));
@@ -101,7 +104,9 @@ TEST_F(UI_VixTest, LaysOutMinimumSizesSpacingMarginsAndAlignment) {
 TEST_F(UI_VixTest, BoundControlsGrowWithTheDialogOnlyWhenItResizesItsChildren) {
   for (bool resize : {true, false}) {
     // The handler resizes the open dialog, as a person dragging its corner would.
-    ModalRunner::Queue([](ModalSession& s) { s.GetDialog()->GetWindow()->SetContentSize(PointT<float>(485, 320)); });
+    ModalRunner::Queue([](ModalSession& s) {
+      s.GetDialog()->GetWindow()->SetContentSize(PointT<float>(485, 320));
+    });
     TestDialog vix;
     ASSERT_TRUE(vix.Run(SideBySide(resize)));
     EXPECT_EQ(vix.GetView()->GetWindow()->GetContentSize(), PointT<float>(485, 320));
@@ -118,7 +123,8 @@ TEST_F(UI_VixTest, BoundControlsGrowWithTheDialogOnlyWhenItResizesItsChildren) {
 
 TEST_F(UI_VixTest, AFixedSizeDialogKeepsItsLaidOutSize) {
   TestDialog vix;
-  ASSERT_TRUE(vix.Run("layout Test { view qel_dialog { qel_button(identifier: 'b', minWidth: 50); } }"));
+  ASSERT_TRUE(
+      vix.Run("layout Test { view qel_dialog { qel_button(identifier: 'b', minWidth: 50); } }"));
   EXPECT_FALSE(vix.CanResize());
   EXPECT_EQ(vix.GetView()->GetWindow()->GetMaximumSize(), PointT<float>(70, 42));
   vix.GetView()->GetWindow()->SetContentSize(PointT<float>(500, 500));
@@ -127,20 +133,21 @@ TEST_F(UI_VixTest, AFixedSizeDialogKeepsItsLaidOutSize) {
 
 TEST_F(UI_VixTest, LabelledFieldsAndTheOkCancelColumnMakeTheirWidgets) {
   TestDialog vix;
-  ASSERT_TRUE(vix.Run(
-      "layout Test { view qel_dialog(spacing: 0) {\n"
-      "  row(horizontal: align_fill) {\n"
-      "    column(horizontal: align_fill) {\n"
-      "      qel_text_edit(identifier: 'name', minWidth: 200, label: '$$$/t/Name=Name:');\n"
-      "      qel_popup(identifier: 'type', minWidth: 200, label: 'Type:');\n"
-      "    }\n"
-      "    column { qel_ok_cancel_column(minWidth: 80, minHeight: 20); }\n"
-      "  }\n"
-      "} }"));
+  ASSERT_TRUE(
+      vix.Run("layout Test { view qel_dialog(spacing: 0) {\n"
+              "  row(horizontal: align_fill) {\n"
+              "    column(horizontal: align_fill) {\n"
+              "      qel_text_edit(identifier: 'name', minWidth: 200, label: '$$$/t/Name=Name:');\n"
+              "      qel_popup(identifier: 'type', minWidth: 200, label: 'Type:');\n"
+              "    }\n"
+              "    column { qel_ok_cancel_column(minWidth: 80, minHeight: 20); }\n"
+              "  }\n"
+              "} }"));
   auto name = boost::dynamic_pointer_cast<controls::UI_TextEdit>(vix.GetUINodePtr("name", true));
   auto type = boost::dynamic_pointer_cast<controls::UI_Popup>(vix.GetUINodePtr("type", true));
   auto ok = boost::dynamic_pointer_cast<controls::UI_Button>(vix.GetUINodePtr("okButton", true));
-  auto cancel = boost::dynamic_pointer_cast<controls::UI_Button>(vix.GetUINodePtr("cancelButton", true));
+  auto cancel =
+      boost::dynamic_pointer_cast<controls::UI_Button>(vix.GetUINodePtr("cancelButton", true));
   ASSERT_TRUE(name && type && ok && cancel);
   EXPECT_EQ(ok->GetText(), u"OK");
   EXPECT_EQ(cancel->GetText(), u"Cancel");
@@ -173,7 +180,9 @@ TEST_F(UI_VixTest, RunsModallyThroughTheQueuedHandler) {
       "  qel_search_box(identifier: 'find', setAsFocused: 'true'); qel_ok_cancel_column; } }"));
   EXPECT_TRUE(focused);
   EXPECT_EQ(vix.GetView()->GetWindow()->GetResult(), dialogs::kDialogResult_OK);
-  EXPECT_EQ(boost::dynamic_pointer_cast<controls::UI_SearchBox>(vix.GetUINodePtr("find", true))->GetValue(), u"abc");
+  EXPECT_EQ(boost::dynamic_pointer_cast<controls::UI_SearchBox>(vix.GetUINodePtr("find", true))
+                ->GetValue(),
+            u"abc");
   EXPECT_EQ(vix.GetView()->GetParentWindowNode(), window.get());
   // Without a handler the run ends cancelled.
   TestDialog again(u"Search");
@@ -185,8 +194,8 @@ TEST_F(UI_VixTest, AScriptErrorBuildsAndRunsNothing) {
   char const* const scripts[] = {
       "",
       "layout Test { view qel_dialog(",
-      "layout Elsewhere { view qel_dialog; }",                             // no layout of the name
-      "layout Test { qel_dialog; }",                                        // root not a view
+      "layout Elsewhere { view qel_dialog; }",  // no layout of the name
+      "layout Test { qel_dialog; }",            // root not a view
       "layout Test { view qel_button; }",
       "layout Test { view qel_dialog { view qel_dialog; } }",
       "layout Test { view qel_dialog { qel_slider; } }",                    // unknown element
@@ -195,7 +204,7 @@ TEST_F(UI_VixTest, AScriptErrorBuildsAndRunsNothing) {
       "layout Test { view qel_dialog { qel_button(minWidth: 1000000); } }",
       "layout Test { view qel_dialog { qel_button(bindRight: 'yes'); } }",
       "layout Test { view qel_dialog { qel_arrangement(arrangementType: 'grid'); } }",
-      "layout Test { view qel_dialog { qel_button { qel_button; } } }",     // a control holding one
+      "layout Test { view qel_dialog { qel_button { qel_button; } } }",  // a control holding one
       "layout Test { view qel_dialog { qel_ok_cancel_column { row; } } }",
   };
   for (char const* script : scripts) {

@@ -65,21 +65,21 @@ TEST(VixScriptTest, MalformedTextGivesAnErrorWithItsPlace) {
   for (int i = 0; i < qelvix::kMaxVixNesting + 1; ++i) deep += "} ";
   deep += "}";
   Case const cases[] = {
-      {"", 1, 1},                                              // no layout at all
+      {"", 1, 1},  // no layout at all
       {"  // only a comment\n", 2, 1},
-      {"dialog X { view qel_dialog; }", 1, 1},                 // not a layout
-      {"layout X { }", 1, 12},                                 // no root
-      {"layout X { view qel_dialog; row; }", 1, 29},           // two roots
-      {"layout X { view qel_dialog(", 1, 28},                  // cut short in the attributes
-      {"layout X { view qel_dialog(name: 'open", 1, 34},       // text not closed
-      {"layout X { view qel_dialog(name 'x'); }", 1, 33},      // no colon
-      {"layout X { view qel_dialog(a: 1, a: 2); }", 1, 34},    // an attribute twice
-      {"layout X { view qel_dialog(a: 12px); }", 1, 33},       // a number running into a name
+      {"dialog X { view qel_dialog; }", 1, 1},               // not a layout
+      {"layout X { }", 1, 12},                               // no root
+      {"layout X { view qel_dialog; row; }", 1, 29},         // two roots
+      {"layout X { view qel_dialog(", 1, 28},                // cut short in the attributes
+      {"layout X { view qel_dialog(name: 'open", 1, 34},     // text not closed
+      {"layout X { view qel_dialog(name 'x'); }", 1, 33},    // no colon
+      {"layout X { view qel_dialog(a: 1, a: 2); }", 1, 34},  // an attribute twice
+      {"layout X { view qel_dialog(a: 12px); }", 1, 33},     // a number running into a name
       {"layout X { view qel_dialog(a: 1.); }", 1, 33},
-      {"layout X { view qel_dialog(a: ); }", 1, 31},           // no value
-      {"layout X { view qel_dialog { row; }", 1, 36},          // the dialog not closed
-      {"layout X { view qel_dialog }", 1, 28},                 // neither ';' nor '{'
-      {"layout X { view qel_dialog; } \x01", 1, 31},           // stray byte
+      {"layout X { view qel_dialog(a: ); }", 1, 31},   // no value
+      {"layout X { view qel_dialog { row; }", 1, 36},  // the dialog not closed
+      {"layout X { view qel_dialog }", 1, 28},         // neither ';' nor '{'
+      {"layout X { view qel_dialog; } \x01", 1, 31},   // stray byte
   };
   for (Case const& c : cases) {
     try {

@@ -73,7 +73,8 @@ class UI_Vix {
 
   /// The widget of that identifier (the dialog itself included), or empty. nested false looks only
   /// at the dialog and its direct children.
-  boost::intrusive_ptr<qelui::ui::UI_Node> GetUINodePtr(std::string const& identifier, bool nested) const;
+  boost::intrusive_ptr<qelui::ui::UI_Node> GetUINodePtr(std::string const& identifier,
+                                                        bool nested) const;
   /// The dialog view; an empty dialog until a script was built.
   boost::intrusive_ptr<qelui::dialogs::UI_Dialog> GetView() const { return view_; }
   qelui::pictor::SupplierInterface const* GetDrawSupplier() const { return supplier_; }
