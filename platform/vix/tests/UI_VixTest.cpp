@@ -218,3 +218,15 @@ TEST_F(UI_VixTest, AScriptErrorBuildsAndRunsNothing) {
   }
   EXPECT_TRUE(ModalRunner::History().empty());
 }
+
+TEST_F(UI_VixTest, EveryCutShortScriptIsAnErrorAndNeverACrash) {
+  std::string const script = SideBySide(true);
+  for (std::size_t length = 0; length < script.size(); ++length) {
+    TestDialog vix;
+    std::string const cut = script.substr(0, length);
+    // Only a cut inside the trailing white space leaves the whole layout.
+    bool const whole = cut.find_last_not_of(" \n") == script.find_last_not_of(" \n");
+    EXPECT_EQ(vix.Run(cut), whole) << length;
+    EXPECT_EQ(vix.setups, whole ? 1 : 0) << length;
+  }
+}
