@@ -59,7 +59,8 @@ U16String GetMarkerText(XMPTemporalMetadataInfo const& marker) {
 }
 
 U16String GetMarkerSpeaker(XMPTemporalMetadataInfo const& marker) {
-  return qelcore::utility::UTF8to16(MarkerField(marker, XMPTemporalMetadataInfo::kInfoField_Speaker));
+  return qelcore::utility::UTF8to16(
+      MarkerField(marker, XMPTemporalMetadataInfo::kInfoField_Speaker));
 }
 
 std::int32_t GetMarkerProbability(XMPTemporalMetadataInfo const& marker) {
@@ -110,16 +111,18 @@ WordInfo MarkerToWordInfo(XMPTemporalMetadataInfo const& marker) {
 XMPTemporalMetadataInfo WordToMarker(WordInfo const& word) {
   std::vector<XMPCuePointParam> params;
   if (!word.primary.empty()) {
-    params.emplace_back(PrimaryParamKey().c_str(), qelcore::utility::UTF16to8(word.primary).c_str());
+    params.emplace_back(PrimaryParamKey().c_str(),
+                        qelcore::utility::UTF16to8(word.primary).c_str());
   }
   if (!word.secondary.empty()) {
-    params.emplace_back(SecondaryParamKey().c_str(), qelcore::utility::UTF16to8(word.secondary).c_str());
+    params.emplace_back(SecondaryParamKey().c_str(),
+                        qelcore::utility::UTF16to8(word.secondary).c_str());
   }
   std::string const probability = boost::lexical_cast<std::string>(word.probability);
   std::string const empty;
-  return XMPTemporalMetadataInfo(qelcore::utility::UTF16to8(word.text), empty, word.start.GetTicks(),
-                                 word.duration.GetTicks(), "Speech", empty, empty, empty, params,
-                                 qelcore::utility::UTF16to8(word.speaker), probability);
+  return XMPTemporalMetadataInfo(
+      qelcore::utility::UTF16to8(word.text), empty, word.start.GetTicks(), word.duration.GetTicks(),
+      "Speech", empty, empty, empty, params, qelcore::utility::UTF16to8(word.speaker), probability);
 }
 
 // --- Tracks and paths ----------------------------------------------------------------------------
@@ -197,20 +200,17 @@ TextTranscriptEditorView::TextTranscriptEditorView(ProviderP const& newProvider)
       subRangeStart(qelmediatypes::kTime_Invalid),
       subRangeEnd(qelmediatypes::kTime_Invalid) {
   scrollBar.reset(new UI_ScrollBar(qelcore::utility::Flags<unsigned long>(kScrollBarFlags)));
-  scrollBar->NotifyWhenChanged(MakeMessageFunction([this](Message* message) {
-    InvalidateView(message);
-  }));
-  scrollBar->NotifyWhenChangedInteractively(MakeMessageFunction([this](Message* message) {
-    InvalidateView(message);
-  }));
+  scrollBar->NotifyWhenChanged(
+      MakeMessageFunction([this](Message* message) { InvalidateView(message); }));
+  scrollBar->NotifyWhenChangedInteractively(
+      MakeMessageFunction([this](Message* message) { InvalidateView(message); }));
   scrollBar->UI_Show(true);
   ChildPushBack(scrollBar);
 
   wordEditor.reset(new UI_TextEdit(qelcore::utility::Flags<unsigned long>(kWordEditorFlags),
                                    kWordEditorAlignment));
-  wordEditor->NotifyWhenChanged(MakeMessageFunction([this](Message* message) {
-    CommitPendingEdit(message);
-  }));
+  wordEditor->NotifyWhenChanged(
+      MakeMessageFunction([this](Message* message) { CommitPendingEdit(message); }));
   wordEditor->UI_SetLocalRectF(RectF(0.0f, 0.0f, 1.0f, 1.0f));
   ChildPushBack(wordEditor);
 

@@ -26,8 +26,7 @@ constexpr std::int64_t kFrame = TickTime::kTicksPerSecond / 25;
 
 TickTime Frames(std::int64_t frames) { return TickTime::TicksToTime(frames * kFrame); }
 
-std::string Word(std::string const& name, int start, int duration,
-                 std::string const& extra = "") {
+std::string Word(std::string const& name, int start, int duration, std::string const& extra = "") {
   return "<rdf:li rdf:parseType=\"Resource\"><xmpDM:startTime>" + std::to_string(start) +
          "</xmpDM:startTime><xmpDM:duration>" + std::to_string(duration) +
          "</xmpDM:duration><xmpDM:name>" + name + "</xmpDM:name><xmpDM:type>Speech</xmpDM:type>" +
@@ -37,8 +36,8 @@ std::string Word(std::string const& name, int start, int duration,
 std::string Track(std::string const& type, std::string const& words) {
   return "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackName>" + type +
          " track</xmpDM:trackName><xmpDM:trackType>" + type +
-         "</xmpDM:trackType><xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Seq>" + words +
-         "</rdf:Seq></xmpDM:markers></rdf:li>";
+         "</xmpDM:trackType><xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Seq>" +
+         words + "</rdf:Seq></xmpDM:markers></rdf:li>";
 }
 
 std::string Tracks(std::string const& tracks) {
@@ -47,11 +46,12 @@ std::string Tracks(std::string const& tracks) {
 
 /// Document and instance ids with a history whose last save is the current instance.
 std::string Identity(std::string const& documentID = "xmp.did:clip") {
-  std::string text = "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
-                     "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
-                     "<stEvt:action>saved</stEvt:action><stEvt:instanceID>xmp.iid:2"
-                     "</stEvt:instanceID><stEvt:changed>/metadata</stEvt:changed></rdf:li>"
-                     "</rdf:Seq></xmpMM:History>";
+  std::string text =
+      "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
+      "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+      "<stEvt:action>saved</stEvt:action><stEvt:instanceID>xmp.iid:2"
+      "</stEvt:instanceID><stEvt:changed>/metadata</stEvt:changed></rdf:li>"
+      "</rdf:Seq></xmpMM:History>";
   if (!documentID.empty()) text += "<xmpMM:DocumentID>" + documentID + "</xmpMM:DocumentID>";
   return text;
 }
@@ -91,10 +91,11 @@ class TranscriptWordModelTest : public ::testing::Test {
 // --- Words and markers ---------------------------------------------------------------------------
 
 TEST_F(TranscriptWordModelTest, MarkerToWordReadsEveryField) {
-  Info const marker("harbour", "", 3 * kFrame, 4 * kFrame, "Speech", "", "", "",
-                    {XMPCuePointParam("primary", "harbor"), XMPCuePointParam("other", "x"),
-                     XMPCuePointParam("secondary", "harder"), XMPCuePointParam("primary", "arbour")},
-                    "Anna Lind", "76");
+  Info const marker(
+      "harbour", "", 3 * kFrame, 4 * kFrame, "Speech", "", "", "",
+      {XMPCuePointParam("primary", "harbor"), XMPCuePointParam("other", "x"),
+       XMPCuePointParam("secondary", "harder"), XMPCuePointParam("primary", "arbour")},
+      "Anna Lind", "76");
   WordInfo const word = MarkerToWordInfo(marker);
   EXPECT_EQ(word.text, u"harbour");
   EXPECT_EQ(word.primary, u"arbour");  // the last parameter of a key wins
@@ -173,7 +174,7 @@ TEST_F(TranscriptWordModelTest, ProbabilityThatIsNotOneIntegerReadsAsUnreadable)
   }
 }
 
-// --- Tracks and paths ------------------------------------------------------------------------------
+// --- Tracks and paths ----------------------------------------------------------------------------
 
 TEST_F(TranscriptWordModelTest, SpeechTrackIsTheFirstOfTypeSpeechExactly) {
   auto const provider = qeltest::ProviderFromPacket(
@@ -214,7 +215,7 @@ TEST_F(TranscriptWordModelTest, PathKeysNameTheSchemaPrefix) {
   EXPECT_EQ(InstanceIDPath().schemaNamespace, korvel::xmp::ns::kXMPMediaManagement);
 }
 
-// --- Reloading -------------------------------------------------------------------------------------
+// --- Reloading -----------------------------------------------------------------------------------
 
 /// Saves a change of the first word's text as another writer would: through its own temporal
 /// document, with a new instance recorded in the history.
@@ -256,9 +257,9 @@ TEST_F(TranscriptWordModelTest, MetadataChangeKeepsTheWordsOnlyWhenTheTracksAreU
   EXPECT_EQ(log.Count(), 2u);
 
   // Another document in the same object reloads.
-  qeltest::SetTextAt(provider,
-                     qeltest::MakePath(qelmetadata::kStandardSchema_XMPMediaManagement, "DocumentID"),
-                     "xmp.did:other");
+  qeltest::SetTextAt(
+      provider, qeltest::MakePath(qelmetadata::kStandardSchema_XMPMediaManagement, "DocumentID"),
+      "xmp.did:other");
   EXPECT_EQ(log.Count(), 3u);
 }
 
@@ -283,7 +284,7 @@ TEST_F(TranscriptWordModelTest, ProviderWithoutMetadataShowsNothingAndTellsNoWor
   EXPECT_EQ(view->SelectedWord(), nullptr);
 }
 
-// --- Writing edits back ----------------------------------------------------------------------------
+// --- Writing edits back --------------------------------------------------------------------------
 
 qelmetadata::Path TracksItem(std::string const& path) {
   return qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia, "Tracks[1]/" + path);
@@ -371,7 +372,8 @@ TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
   std::string const sidecar =
       folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + ThreeWords()));
   {
-    auto const provider = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+    auto const provider =
+        boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
     boost::intrusive_ptr<TextTranscriptEditorView> const view(
         new TextTranscriptEditorView(provider));
     view->SelectWordAtTimecode(Frames(0), true);
@@ -383,7 +385,7 @@ TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
   EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Fine", "morning", "all"}));
 }
 
-// --- Provider registration and life cycle -----------------------------------------------------------
+// --- Provider registration and life cycle --------------------------------------------------------
 
 TEST_F(TranscriptWordModelTest, ProviderChangeSilencesTheOldRegistration) {
   auto const first = qeltest::ProviderFromPacket(Identity("") + ThreeWords());

@@ -39,8 +39,8 @@ Wide RoundedQuotient(Wide numerator, Wide denominator) {
 
 /// Frames at rate as ticks; false when the result lies outside the ordinary tick range.
 bool FramesToTicks(std::int64_t frames, XMPFrameRate const& rate, std::int64_t& ticks) {
-  Wide const result = RoundedQuotient(Wide(frames) * kTicksPerSecond * rate.denominator,
-                                      Wide(rate.numerator));
+  Wide const result =
+      RoundedQuotient(Wide(frames) * kTicksPerSecond * rate.denominator, Wide(rate.numerator));
   if (result <= Wide(INT64_MIN) || result > Wide(INT64_MAX)) return false;
   ticks = static_cast<std::int64_t>(result);
   return true;
@@ -49,8 +49,7 @@ bool FramesToTicks(std::int64_t frames, XMPFrameRate const& rate, std::int64_t& 
 /// Ticks as frames at rate, rounded to the nearest frame (a frame count always fits: a frame is
 /// never shorter than a tick by more than the rate bounds allow).
 std::string TicksToFrames(std::int64_t ticks, XMPFrameRate const& rate) {
-  Wide frames =
-      RoundedQuotient(Wide(ticks) * rate.numerator, kTicksPerSecond * rate.denominator);
+  Wide frames = RoundedQuotient(Wide(ticks) * rate.numerator, kTicksPerSecond * rate.denominator);
   frames = std::clamp(frames, Wide(INT64_MIN), Wide(INT64_MAX));
   return std::to_string(static_cast<std::int64_t>(frames));
 }
@@ -62,7 +61,7 @@ bool ParseInteger(std::string const& text, std::int64_t& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// --- Reading ---------------------------------------------------------------------------------------
+// --- Reading -------------------------------------------------------------------------------------
 
 std::string TrackPath(std::int32_t index) {
   return korvel::xmp::ComposeArrayItemPath(kDM, "Tracks", index);
@@ -152,8 +151,8 @@ class MarkerReader {
                    XMPTemporalMetadataInfo& marker);
 };
 
-bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath,
-                        XMPFrameRate const& rate, XMPTemporalMetadataInfo& marker) {
+bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
+                        XMPTemporalMetadataInfo& marker) {
   OptionBits options = 0;
   xmp.GetProperty(kDM, markerPath, nullptr, &options);
   if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
@@ -196,10 +195,10 @@ bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath,
       char const* name;
       int field;
     } const kTextFields[] = {
-        {"name", Info::kInfoField_Name},          {"comment", Info::kInfoField_Comment},
-        {"type", Info::kInfoField_Type},          {"location", Info::kInfoField_Location},
-        {"target", Info::kInfoField_Target},      {"cuePointType", Info::kInfoField_CuePointType},
-        {"speaker", Info::kInfoField_Speaker},    {"probability", Info::kInfoField_Probability},
+        {"name", Info::kInfoField_Name},       {"comment", Info::kInfoField_Comment},
+        {"type", Info::kInfoField_Type},       {"location", Info::kInfoField_Location},
+        {"target", Info::kInfoField_Target},   {"cuePointType", Info::kInfoField_CuePointType},
+        {"speaker", Info::kInfoField_Speaker}, {"probability", Info::kInfoField_Probability},
     };
     bool known = false;
     for (auto const& text : kTextFields) {
@@ -274,8 +273,8 @@ void XMPDocOpsTemporal::ReadTracks() {
         bool readable = true;
         for (std::int32_t m = 1; m <= markerCount && readable; ++m) {
           XMPTemporalMetadataInfo marker;
-          readable = MarkerReader::Read(
-              xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m), rate, marker);
+          readable = MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m),
+                                        rate, marker);
           if (readable) markers.emplace(marker.startTicks, std::move(marker));
         }
         if (!readable) continue;
@@ -290,7 +289,7 @@ void XMPDocOpsTemporal::ReadTracks() {
   }
 }
 
-// --- Writing ---------------------------------------------------------------------------------------
+// --- Writing -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -323,10 +322,10 @@ void XMPDocOpsTemporal::WriteTrack(XMPMeta& xmp, XMPTrack const& track, bool scr
     char const* name;
     int field;
   } const kTextFields[] = {
-      {"name", Info::kInfoField_Name},           {"comment", Info::kInfoField_Comment},
-      {"type", Info::kInfoField_Type},           {"location", Info::kInfoField_Location},
-      {"target", Info::kInfoField_Target},       {"cuePointType", Info::kInfoField_CuePointType},
-      {"speaker", Info::kInfoField_Speaker},     {"probability", Info::kInfoField_Probability},
+      {"name", Info::kInfoField_Name},       {"comment", Info::kInfoField_Comment},
+      {"type", Info::kInfoField_Type},       {"location", Info::kInfoField_Location},
+      {"target", Info::kInfoField_Target},   {"cuePointType", Info::kInfoField_CuePointType},
+      {"speaker", Info::kInfoField_Speaker}, {"probability", Info::kInfoField_Probability},
   };
 
   std::int32_t index = 0;
@@ -338,8 +337,7 @@ void XMPDocOpsTemporal::WriteTrack(XMPMeta& xmp, XMPTrack const& track, bool scr
     std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++index);
     xmp.SetStructField(kDM, itemPath, kDM, "startTime",
                        TimeText(marker.startTicks, marker.storedStart_, track.frameRate_).c_str());
-    bool const durationStaysAbsent = marker.storedDuration_.read &&
-                                     marker.storedDuration_.absent &&
+    bool const durationStaysAbsent = marker.storedDuration_.read && marker.storedDuration_.absent &&
                                      marker.durationTicks == marker.storedDuration_.ticks;
     if (!durationStaysAbsent) {
       xmp.SetStructField(
@@ -363,13 +361,12 @@ void XMPDocOpsTemporal::WriteTrack(XMPMeta& xmp, XMPTrack const& track, bool scr
       }
     }
     for (Info::ExtraField const& extra : marker.extraFields_) {
-      xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName,
-                         extra.value.c_str());
+      xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName, extra.value.c_str());
     }
   }
 }
 
-// --- Saving and the history ------------------------------------------------------------------------
+// --- Saving and the history ----------------------------------------------------------------------
 
 namespace {
 

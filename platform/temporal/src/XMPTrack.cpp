@@ -43,8 +43,7 @@ std::string XMPFrameRate::ToString() const {
   return text;
 }
 
-XMPTrack::XMPTrack(std::string const& type, std::string const& name,
-                   XMPFrameRate const& frameRate)
+XMPTrack::XMPTrack(std::string const& type, std::string const& name, XMPFrameRate const& frameRate)
     : type_(type), name_(name), frameRate_(frameRate) {}
 
 MarkerListIterator XMPTrack::AddMarker(MarkerListIterator position,

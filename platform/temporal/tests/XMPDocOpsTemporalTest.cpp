@@ -19,16 +19,16 @@ constexpr std::int64_t kTicksPerFrame25 = kTicksPerSecond / 25;
 std::string Packet(std::string const& tracks, std::string const& mediaManagement = "") {
   return std::string("<x:xmpmeta xmlns:x=\"") + ns::kPacketWrapper + "\"><rdf:RDF xmlns:rdf=\"" +
          ns::kRDF + "\"><rdf:Description rdf:about=\"\" xmlns:xmpDM=\"" + ns::kXMPDynamicMedia +
-         "\" xmlns:xmpMM=\"" + ns::kXMPMediaManagement + "\" xmlns:stEvt=\"" +
-         ns::kResourceEvent + "\" xmlns:dc=\"" + ns::kDublinCore + "\">" + mediaManagement +
+         "\" xmlns:xmpMM=\"" + ns::kXMPMediaManagement + "\" xmlns:stEvt=\"" + ns::kResourceEvent +
+         "\" xmlns:dc=\"" + ns::kDublinCore + "\">" + mediaManagement +
          (tracks.empty() ? "" : "<xmpDM:Tracks><rdf:Bag>" + tracks + "</rdf:Bag></xmpDM:Tracks>") +
          "</rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
 std::string Track(std::string const& type, std::string const& rate, std::string const& markers,
                   std::string const& name = "") {
-  std::string text = "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>" + type +
-                     "</xmpDM:trackType>";
+  std::string text =
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>" + type + "</xmpDM:trackType>";
   if (!name.empty()) text += "<xmpDM:trackName>" + name + "</xmpDM:trackName>";
   if (!rate.empty()) text += "<xmpDM:frameRate>" + rate + "</xmpDM:frameRate>";
   if (!markers.empty()) text += "<xmpDM:markers><rdf:Seq>" + markers + "</rdf:Seq></xmpDM:markers>";
@@ -89,22 +89,23 @@ std::string StructField(XMPMeta const& xmp, std::string const& path, char const*
   return value;
 }
 
-// --- Reading ------------------------------------------------------------------------------------
+// --- Reading -------------------------------------------------------------------------------------
 
 TEST(XMPDocOpsTemporalReadTest, ReadsTracksInStoredOrderAndMarkersByStart) {
   Opened opened(Packet(
       Track("Comment", "f25", Word("note", 0, 5)) +
-      Track("Speech", "f25",
-            Word("world", 16, 10) +
-                Marker("<xmpDM:startTime>0</xmpDM:startTime><xmpDM:duration>14</xmpDM:duration>"
-                       "<xmpDM:name>Hello</xmpDM:name><xmpDM:type>Speech</xmpDM:type>"
-                       "<xmpDM:speaker>Anna</xmpDM:speaker><xmpDM:probability>88</xmpDM:probability>"
-                       "<xmpDM:cuePointParams><rdf:Seq>"
-                       "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>primary</xmpDM:key>"
-                       "<xmpDM:value>Hallo</xmpDM:value></rdf:li>"
-                       "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>other</xmpDM:key></rdf:li>"
-                       "</rdf:Seq></xmpDM:cuePointParams>"),
-            "Transcript")));
+      Track(
+          "Speech", "f25",
+          Word("world", 16, 10) +
+              Marker("<xmpDM:startTime>0</xmpDM:startTime><xmpDM:duration>14</xmpDM:duration>"
+                     "<xmpDM:name>Hello</xmpDM:name><xmpDM:type>Speech</xmpDM:type>"
+                     "<xmpDM:speaker>Anna</xmpDM:speaker><xmpDM:probability>88</xmpDM:probability>"
+                     "<xmpDM:cuePointParams><rdf:Seq>"
+                     "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>primary</xmpDM:key>"
+                     "<xmpDM:value>Hallo</xmpDM:value></rdf:li>"
+                     "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>other</xmpDM:key></rdf:li>"
+                     "</rdf:Seq></xmpDM:cuePointParams>"),
+          "Transcript")));
   ASSERT_EQ(TrackTypes(opened.doc), (std::vector<std::string>{"Comment", "Speech"}));
   XMPTrack& speech = *std::next(opened.doc.TrackListIteratorBegin());
   std::string name;
@@ -188,9 +189,10 @@ TEST(XMPDocOpsTemporalReadTest, UnreadableTracksAreSkippedAndKeptAsStored) {
       {"not a structure", "<rdf:li>Speech</rdf:li>"},
       {"no frame rate", Track("Speech", "", Word("x", 0, 1))},
       {"malformed frame rate", Track("Speech", "f25s0", Word("x", 0, 1))},
-      {"marker without start", Track("Speech", "f25",
-                                     Marker("<xmpDM:duration>3</xmpDM:duration>"))},
-      {"fractional start", Track("Speech", "f25", Marker("<xmpDM:startTime>1.5</xmpDM:startTime>"))},
+      {"marker without start",
+       Track("Speech", "f25", Marker("<xmpDM:duration>3</xmpDM:duration>"))},
+      {"fractional start",
+       Track("Speech", "f25", Marker("<xmpDM:startTime>1.5</xmpDM:startTime>"))},
       {"start out of range",
        Track("Speech", "f25", Marker("<xmpDM:startTime>999999999999999999</xmpDM:startTime>"))},
       {"malformed duration",
@@ -222,8 +224,8 @@ TEST(XMPDocOpsTemporalReadTest, UnreadableTracksAreSkippedAndKeptAsStored) {
 
     XMPMetaPtr const before = opened.xmp->Clone();
     XMPTrack& track = opened.First();
-    track.AddMarker(track.MarkerListIteratorEnd(), Info("added", "", 25 * kTicksPerFrame25, 0,
-                                                        "Speech", "", "", "", {}, "", ""));
+    track.AddMarker(track.MarkerListIteratorEnd(),
+                    Info("added", "", 25 * kTicksPerFrame25, 0, "Speech", "", "", "", {}, "", ""));
     opened.doc.TrackListChanged();
     ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
     Opened reread(opened.xmp->SerializeToBuffer());
@@ -252,7 +254,7 @@ TEST(XMPDocOpsTemporalReadTest, NoTracksWithoutObjectOrTrackList) {
   }
 }
 
-// --- Markers --------------------------------------------------------------------------------------
+// --- Markers -------------------------------------------------------------------------------------
 
 TEST(XMPTrackTest, AddMarkerLandsBeforeThePositionWhenItsStartFits) {
   XMPTrack track("Speech", "", XMPFrameRate{25, 1});
@@ -265,7 +267,7 @@ TEST(XMPTrackTest, AddMarkerLandsBeforeThePositionWhenItsStartFits) {
   EXPECT_EQ(std::next(a), b);
   auto const c = track.AddMarker(std::next(b), make("c", 20));
   EXPECT_EQ(std::prev(c), b);
-  track.AddMarker(a, make("e", 40));  // does not fit before a: placed by start
+  track.AddMarker(a, make("e", 40));   // does not fit before a: placed by start
   track.AddMarker(c, make("d2", 30));  // does not fit before c: after the equal start
   EXPECT_EQ(Names(track), (std::vector<std::string>{"a", "b", "c", "d", "d2", "e"}));
 
@@ -283,12 +285,18 @@ TEST(XMPTemporalMetadataInfoTest, ConstructorFillsEveryField) {
     int field;
     char const* text;
   } const cases[] = {
-      {Info::kInfoField_Name, "name"},           {Info::kInfoField_Comment, "comment"},
-      {Info::kInfoField_StartTime, "5"},         {Info::kInfoField_Duration, "6"},
-      {Info::kInfoField_Type, "type"},           {Info::kInfoField_Location, "location"},
-      {Info::kInfoField_Target, "target"},       {Info::kInfoField_CuePointType, "cuePointType"},
-      {Info::kInfoField_Speaker, "speaker"},     {Info::kInfoField_Probability, "42"},
-      {9, ""},                                   {0, ""},
+      {Info::kInfoField_Name, "name"},
+      {Info::kInfoField_Comment, "comment"},
+      {Info::kInfoField_StartTime, "5"},
+      {Info::kInfoField_Duration, "6"},
+      {Info::kInfoField_Type, "type"},
+      {Info::kInfoField_Location, "location"},
+      {Info::kInfoField_Target, "target"},
+      {Info::kInfoField_CuePointType, "cuePointType"},
+      {Info::kInfoField_Speaker, "speaker"},
+      {Info::kInfoField_Probability, "42"},
+      {9, ""},
+      {0, ""},
   };
   for (Case const& c : cases) EXPECT_EQ(Field(marker, c.field), c.text) << c.field;
   std::string key;
@@ -300,20 +308,20 @@ TEST(XMPTemporalMetadataInfoTest, ConstructorFillsEveryField) {
   EXPECT_EQ(marker.durationTicks, 6);
 }
 
-// --- Writing --------------------------------------------------------------------------------------
+// --- Writing -------------------------------------------------------------------------------------
 
 TEST(XMPDocOpsTemporalWriteTest, EditedMarkersRoundTripThroughTheXMP) {
-  Opened opened(Packet(
-      Track("Speech", "f25",
-            Word("one", 0, 4) + Word("two", 5, 4) +
-                Marker("<xmpDM:startTime>10</xmpDM:startTime><xmpDM:name>three</xmpDM:name>"
-                       "<dc:title>kept by other tools</dc:title>")) +
-      Track("Speech", "f25", Word("second track", 0, 1))));
+  Opened opened(
+      Packet(Track("Speech", "f25",
+                   Word("one", 0, 4) + Word("two", 5, 4) +
+                       Marker("<xmpDM:startTime>10</xmpDM:startTime><xmpDM:name>three</xmpDM:name>"
+                              "<dc:title>kept by other tools</dc:title>")) +
+             Track("Speech", "f25", Word("second track", 0, 1))));
   XMPTrack& track = opened.First();
   auto it = track.MarkerListIteratorBegin();
-  Info const replacement("ONE", "", it->second.startTicks, 3 * kTicksPerFrame25, "Speech", "", "",
-                         "", {XMPCuePointParam("primary", "won"), XMPCuePointParam("secondary", "on")},
-                         "Anna", "-1");
+  Info const replacement(
+      "ONE", "", it->second.startTicks, 3 * kTicksPerFrame25, "Speech", "", "", "",
+      {XMPCuePointParam("primary", "won"), XMPCuePointParam("secondary", "on")}, "Anna", "-1");
   it->second = replacement;
   track.RemoveMarker(std::next(it));
   Info const inserted("new", "", 20 * kTicksPerFrame25, kTicksPerFrame25, "Speech", "", "", "", {},
@@ -400,11 +408,13 @@ TEST(XMPDocOpsTemporalWriteTest, TextTheToolkitCannotStoreRaisesWithNothingWritt
   EXPECT_TRUE(opened.doc.HasChanges());
 }
 
-// --- The history ----------------------------------------------------------------------------------
+// --- The history ---------------------------------------------------------------------------------
 
 std::string Event(char const* instance, char const* changed) {
-  std::string text = "<rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action>"
-                     "<stEvt:instanceID>" + std::string(instance) + "</stEvt:instanceID>";
+  std::string text =
+      "<rdf:li rdf:parseType=\"Resource\"><stEvt:action>saved</stEvt:action>"
+      "<stEvt:instanceID>" +
+      std::string(instance) + "</stEvt:instanceID>";
   if (changed != nullptr) text += "<stEvt:changed>" + std::string(changed) + "</stEvt:changed>";
   return text + "</rdf:li>";
 }
@@ -431,9 +441,10 @@ TEST(XMPDocOpsTemporalHistoryTest, PartChangedAfterAnInstance) {
       {"/metadata/dc/title", nullptr, true},
   };
   for (Case const& c : cases) {
-    std::string const history = "<xmpMM:InstanceID>xmp.iid:3</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
-                                Event("xmp.iid:1", "/") + Event("xmp.iid:2", "/metadata") +
-                                Event("xmp.iid:3", c.laterChange) + "</rdf:Seq></xmpMM:History>";
+    std::string const history =
+        "<xmpMM:InstanceID>xmp.iid:3</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
+        Event("xmp.iid:1", "/") + Event("xmp.iid:2", "/metadata") +
+        Event("xmp.iid:3", c.laterChange) + "</rdf:Seq></xmpMM:History>";
     Opened opened(Packet("", history));
     EXPECT_EQ(opened.doc.HasPartChanged("xmp.iid:2", c.key), c.changed)
         << (c.laterChange ? c.laterChange : "(none)") << " / " << (c.key ? c.key : "(null)");
@@ -443,23 +454,25 @@ TEST(XMPDocOpsTemporalHistoryTest, PartChangedAfterAnInstance) {
 }
 
 TEST(XMPDocOpsTemporalHistoryTest, UnknownInstancesCountAsChanged) {
-  Opened opened(Packet("", "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
-                               Event("xmp.iid:1", "/metadata/dc") + "</rdf:Seq></xmpMM:History>"));
+  Opened opened(
+      Packet("", "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
+                     Event("xmp.iid:1", "/metadata/dc") + "</rdf:Seq></xmpMM:History>"));
   EXPECT_TRUE(opened.doc.HasPartChanged("xmp.iid:unknown", "/metadata/xmpDM/Tracks"));
   EXPECT_TRUE(opened.doc.HasPartChanged("", "/metadata/xmpDM/Tracks"));
   EXPECT_TRUE(opened.doc.HasPartChanged(nullptr, "/metadata/xmpDM/Tracks"));
   // The last recorded instance is not the current one: a save came after it unrecorded.
   EXPECT_TRUE(opened.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
 
-  Opened noHistory(Packet("", "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
-                              "<xmpMM:History>lost</xmpMM:History>"));
+  Opened noHistory(Packet("",
+                          "<xmpMM:InstanceID>xmp.iid:2</xmpMM:InstanceID>"
+                          "<xmpMM:History>lost</xmpMM:History>"));
   EXPECT_TRUE(noHistory.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
   EXPECT_FALSE(noHistory.doc.HasPartChanged("xmp.iid:2", "/metadata/xmpDM/Tracks"));
 }
 
 TEST(XMPDocOpsTemporalHistoryTest, SaveKeepsAHistoryThatIsNoArray) {
-  Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1)),
-                       "<xmpMM:History>lost</xmpMM:History>"));
+  Opened opened(
+      Packet(Track("Speech", "f25", Word("a", 0, 1)), "<xmpMM:History>lost</xmpMM:History>"));
   opened.doc.TrackListChanged();
   ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
   std::string history;

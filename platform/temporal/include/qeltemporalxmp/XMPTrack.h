@@ -13,8 +13,8 @@ using MarkerList = std::multimap<std::int64_t, XMPTemporalMetadataInfo>;
 /// lives.
 using MarkerListIterator = MarkerList::iterator;
 
-/// A frame rate as the XMP Dynamic Media schema writes it: "f<rate>" or "f<numerator>s<denominator>"
-/// frames per second (both positive decimal integers).
+/// A frame rate as the XMP Dynamic Media schema writes it: "f<rate>" or
+/// "f<numerator>s<denominator>" frames per second (both positive decimal integers).
 struct XMPFrameRate {
   std::int64_t numerator = 0;
   std::int64_t denominator = 1;
