@@ -477,20 +477,20 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
     set("changed", TracksPartKey());
   }
   tracksChanged_ = false;
-  // The written tracks now hold what the XMP stores: read them back so that every marker's stored
-  // times are the ones just written.
+  // The stored times become the ones just written, so that a later save writes a time that has
+  // not changed since as it now stands in the XMP.
   for (XMPTrack& track : tracks_) {
+    auto const record = [&track](XMPTemporalMetadataInfo::StoredTime& stored, std::int64_t ticks) {
+      if (stored.read && stored.ticks == ticks) return;
+      stored.read = true;
+      stored.absent = false;
+      stored.ticks = ticks;
+      stored.frames = TicksToFrames(ticks, track.frameRate_);
+    };
     for (auto& entry : track.markers_) {
       XMPTemporalMetadataInfo& marker = entry.second;
-      for (auto* stored : {&marker.storedStart_, &marker.storedDuration_}) {
-        std::int64_t const ticks =
-            stored == &marker.storedStart_ ? marker.startTicks : marker.durationTicks;
-        if (stored->read && stored->ticks == ticks) continue;
-        stored->read = true;
-        stored->absent = false;
-        stored->ticks = ticks;
-        stored->frames = TicksToFrames(ticks, track.frameRate_);
-      }
+      record(marker.storedStart_, marker.startTicks);
+      record(marker.storedDuration_, marker.durationTicks);
     }
   }
   return true;

@@ -470,6 +470,28 @@ TEST(XMPDocOpsTemporalHistoryTest, UnknownInstancesCountAsChanged) {
   EXPECT_FALSE(noHistory.doc.HasPartChanged("xmp.iid:2", "/metadata/xmpDM/Tracks"));
 }
 
+// Items that are no event structures tell nothing: before the instance they are passed over,
+// after it they may have changed anything.
+TEST(XMPDocOpsTemporalHistoryTest, ItemsThatAreNoEventsCountAsChangesAfterTheInstance) {
+  std::string const odd =
+      "<rdf:li>xmp.iid:1</rdf:li><rdf:li><rdf:Bag><rdf:li>x</rdf:li></rdf:Bag></rdf:li>";
+  auto const history = [](std::string const& events) {
+    return "<xmpMM:InstanceID>xmp.iid:3</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" + events +
+           "</rdf:Seq></xmpMM:History>";
+  };
+  std::string const events = odd + Event("xmp.iid:1", "/") + Event("xmp.iid:3", "/metadata/dc");
+  Opened before(Packet(Track("Speech", "f25", Word("a", 0, 1)), history(events)));
+  EXPECT_FALSE(before.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
+  EXPECT_TRUE(before.doc.HasPartChanged("xmp.iid:1", "/metadata/dc/title"));
+  before.doc.TrackListChanged();
+  ASSERT_TRUE(before.doc.PrepareForSave(nullptr, 0));
+  EXPECT_TRUE(before.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
+
+  Opened after(
+      Packet("", history(Event("xmp.iid:1", "/") + odd + Event("xmp.iid:3", "/metadata/dc"))));
+  EXPECT_TRUE(after.doc.HasPartChanged("xmp.iid:1", "/metadata/xmpDM/Tracks"));
+}
+
 TEST(XMPDocOpsTemporalHistoryTest, SaveKeepsAHistoryThatIsNoArray) {
   Opened opened(
       Packet(Track("Speech", "f25", Word("a", 0, 1)), "<xmpMM:History>lost</xmpMM:History>"));
