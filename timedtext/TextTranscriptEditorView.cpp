@@ -142,6 +142,15 @@ boost::shared_ptr<XMPDocOpsTemporal> OpenTemporalDocOps(
     boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider) {
   MetaDataReadAccess access(provider);
   if (*access == nullptr) return boost::shared_ptr<XMPDocOpsTemporal>();
+  // A provider over several items shows the first item's tracks where the items' tracks differ,
+  // and copies a change of them to every item: an edit of one word would replace every other
+  // item's transcript. Differing tracks are therefore shown as none.
+  U8String ignored;
+  qelmetadata::GetValueResult result = qelmetadata::kGetValueResult_Absent;
+  qelmetadata::GetValue(*access, TracksPath(), ignored, &result);
+  if (result == qelmetadata::kGetValueResult_Multiple) {
+    return boost::shared_ptr<XMPDocOpsTemporal>();
+  }
   // The document holds its own reference to the XMP object, so it keeps reading and writing the
   // provider's object after the wrapper and the access end here.
   SXMPMeta const meta(*access);

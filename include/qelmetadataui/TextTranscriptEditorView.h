@@ -116,7 +116,7 @@ std::string const& SecondaryParamKey();
 /// when there is none.
 XMPTrack* FindSpeechTrack(boost::shared_ptr<XMPDocOpsTemporal> const& doc);
 /// A temporal document over the provider's current XMP object; empty when the provider (or its
-/// pointer) has no metadata.
+/// pointer) has no metadata, or when it merges several items whose tracks differ.
 boost::shared_ptr<XMPDocOpsTemporal> OpenTemporalDocOps(
     boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider);
 /// "/metadata/<schema prefix>/<property path>" for a path; empty when the metadata framework has

@@ -204,6 +204,26 @@ TEST_F(TranscriptWordModelTest, TemporalDocumentNeedsMetadataAndKeepsTheProvider
   EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Good", "morning", "all"}));
 }
 
+// An edit through a provider over several items is copied to every item: shown only while the
+// items hold the same tracks, so that no item's transcript is replaced by another's.
+TEST_F(TranscriptWordModelTest, SeveralItemsShowTheirTracksOnlyWhenAlike) {
+  auto const first = qeltest::ProviderFromPacket(ThreeWords());
+  auto const differing = qeltest::ProviderFromPacket(
+      Tracks(Track("Speech", Word("Good", 0, 10) + Word("evening", 12, 8))));
+  auto const alike = qeltest::ProviderFromPacket(ThreeWords());
+
+  auto const mixed = qelmetadata::MultipleItemsProvider::Create({first, differing});
+  EXPECT_FALSE(OpenTemporalDocOps(mixed));
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(mixed));
+  view->SelectWordAtTimecode(Frames(0), true);
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+
+  auto const same = qelmetadata::MultipleItemsProvider::Create({first, alike});
+  boost::shared_ptr<XMPDocOpsTemporal> const doc = OpenTemporalDocOps(same);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Good", "morning", "all"}));
+}
+
 TEST_F(TranscriptWordModelTest, PathKeysNameTheSchemaPrefix) {
   EXPECT_EQ(MetadataPathKey(TracksPath()), "/metadata/xmpDM/Tracks");
   EXPECT_EQ(TracksPartKey(), "/metadata/xmpDM/Tracks");
@@ -369,8 +389,7 @@ TEST_F(TranscriptWordModelTest, EditIsWrittenBackWhenNotificationsComeAfterTheEv
 
 TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
   qeltest::TemporaryFolder folder;
-  std::string const sidecar =
-      folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + ThreeWords()));
+  folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + ThreeWords()));
   {
     auto const provider =
         boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
