@@ -146,6 +146,14 @@ bool TextTranscriptEditorView::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent
         bool const stepWords = (modifiers & kStepWordsModifier) != 0;
         // Not consumed: the Tab moves the focus out of the view.
         if (AdvanceFocus(backward, stepWords)) return true;
+        // The framework moves the focus on from where it is. From the inline editor a backward
+        // step would arrive at the view itself, which would take the focus back to edit a word,
+        // and from the view a forward step would enter the editor: the view takes the focus and
+        // the editor, which has no word left to edit, is hidden.
+        if (wordEditor->UI_HasKeyboardFocus(true)) {
+          UI_GainKeyboardFocus();
+          wordEditor->UI_Show(false);
+        }
       }
     } else if (selectedMarker != speechTrack->MarkerListIteratorEnd() &&
                (event.CompareShortcut(qelui::ui::kKeyCode_Enter, ModifierFlags()) ||

@@ -260,6 +260,26 @@ TEST_F(TranscriptSearchTest, TabWithSearchStepsMatchByMatchAndTheModifierStepsWo
   EXPECT_EQ(Focus(), before.get());
 }
 
+TEST_F(TranscriptSearchTest, TabThatLeavesTheViewWhileEditingMovesOnFromTheView) {
+  struct Case { char const* name; char16_t const* term; long editedMs; bool backward; };
+  // The window holds only the text field and the view: either way the focus goes to the field.
+  Case const cases[] = {{"Shift+Tab from the first word", u"", 0, true},
+                        {"Shift+Tab from the first match", u"x", 400, true},
+                        {"Tab from the last match", u"ab", 900, false}};
+  for (Case const& c : cases) {
+    Show(kAbcXCab);
+    view->SetCurrentSearchTerm(c.term);
+    Select(c.editedMs);
+    view->UI_GainKeyboardFocus();
+    root->Key(qelui::ui::kKeyCode_Return);
+    ASSERT_TRUE(Editing()) << c.name;
+    root->Tab(c.backward);
+    EXPECT_EQ(Selected(), "") << c.name;
+    EXPECT_EQ(Focus(), before.get()) << c.name;
+    EXPECT_FALSE(Editor().UI_IsShown()) << c.name;
+  }
+}
+
 TEST_F(TranscriptSearchTest, ReturnAndEnterWithoutModifiersStartEditingTheSelectedWord) {
   struct Case {
     char const* name;
