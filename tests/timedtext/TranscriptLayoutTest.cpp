@@ -394,6 +394,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {kRange, RectF(33.5, -0.5, 152.5, 16)},
                    {kBandA, RectF(44.5, -1.5, 141.5, 18)}},
                   {PointF(31.5, -4.5), PointF(40.5, -5.5)}},
+        RangeCase{"OutPointOnly_RangeRunsFromTheStart", -1, 500, -1, -1,
+                  {{kRange, RectF(2, -0.5, 184, 16)},
+                   {kRange, RectF(2, -0.5, 184, 16)},
+                   {kBandA, RectF(33.5, -1.5, 152.5, 18)}},
+                  {PointF(29.5, -5.5)}},
+        // The out point at a word's end: the range closes after the word the in point falls in.
+        RangeCase{"OutPointAtTheEndOfTheWordOfTheInPoint", 500, 800, -1, -1,
+                  {{kBandA, RectF(2, -0.5, 184, 16)},
+                   {kRange, RectF(33.5, -0.5, 152.5, 16)},
+                   {kBandA, RectF(50, -1.5, 136, 18)}},
+                  {PointF(31.5, -4.5), PointF(46, -5.5)}},
         RangeCase{"SubRangeAloneHighlightsNothing", -1, -1, 0, 1200,
                   {{kBandA, RectF(2, -0.5, 184, 16)}},
                   {}},
@@ -535,6 +546,19 @@ TEST_F(TranscriptLayoutTest, AnchorOutOfViewIsScrolledToTheMiddleOfTheSpan) {
   Bar().SetValue(std::make_pair(0.0f, 78.0f));
   Paint();
   EXPECT_EQ(Bar().GetValue(), std::make_pair(0.0f, 78.0f));
+}
+
+TEST_F(TranscriptLayoutTest, FirstPaintAfterAReloadSetsTheRangeAndScrollsToTheFirstMatch) {
+  // The reload keeps the term, whose first match anchors the full layout of the new transcript.
+  std::vector<TranscriptWord> words = qeltest::NumberedWords(36);
+  words[30].text = "far";
+  Show(qeltest::NumberedWords(3), 100.0f, 80.0f);
+  view->SetCurrentSearchTerm(u"far");
+  view->ResetTranscriptProvider(qeltest::TranscriptProvider(words));
+  Paint();
+  EXPECT_EQ(Bar().GetExtent(), std::make_pair(0.0f, 189.0f));
+  EXPECT_EQ(Bar().GetValue(), std::make_pair(111.0f, 189.0f));
+  EXPECT_FALSE(Bar().UI_IsDisabled());
 }
 
 TEST_F(TranscriptLayoutTest, AnchorWhoseLineIsInViewScrollsNothing) {
