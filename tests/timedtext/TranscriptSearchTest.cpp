@@ -260,6 +260,22 @@ TEST_F(TranscriptSearchTest, TabWithSearchStepsMatchByMatchAndTheModifierStepsWo
   EXPECT_EQ(Focus(), before.get());
 }
 
+TEST_F(TranscriptSearchTest, TabWhileEditingStepsToTheNeighbourWithTheFocusOnTheView) {
+  struct Case { bool backward; char const* selected; };
+  Case const cases[] = {{false, "cab"}, {true, "Abc"}};
+  for (Case const& c : cases) {
+    Show(kAbcXCab);
+    Select(400);
+    view->UI_GainKeyboardFocus();
+    root->Key(qelui::ui::kKeyCode_Return);
+    ASSERT_TRUE(Editing());
+    root->Tab(c.backward);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(Focus(), view.get()) << c.selected;
+    EXPECT_FALSE(Editor().UI_IsShown()) << c.selected;
+  }
+}
+
 TEST_F(TranscriptSearchTest, TabThatLeavesTheViewWhileEditingMovesOnFromTheView) {
   struct Case { char const* name; char16_t const* term; long editedMs; bool backward; };
   // The window holds only the text field and the view: either way the focus goes to the field.
