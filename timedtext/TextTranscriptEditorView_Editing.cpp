@@ -196,6 +196,9 @@ void TextTranscriptEditorView::CommitPendingEdit(Message*) {
 
 void TextTranscriptEditorView::SetSelectedWordText(U16String const& text) {
   if (!HasSelectedWord() || !selectedWordInfo) return;
+  // The word's own text is no edit, also when it is empty: leaving a word without text that the
+  // user did not touch keeps it.
+  if (text == selectedWordInfo->text) return;
   if (text.empty()) {
     DeleteWord();
     return;

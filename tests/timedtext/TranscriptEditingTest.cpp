@@ -406,6 +406,20 @@ TEST_F(TranscriptEditingTest, AnEmptiedTextDeletesTheWord) {
   EXPECT_EQ(heard.back(), boost::none);
 }
 
+// A word whose text is empty is shown in the editor as empty: passing over it (as playback
+// selecting words by time does) is no edit and must neither delete it nor write the clip.
+TEST_F(TranscriptEditingTest, PassingOverAWordWithoutTextKeepsIt) {
+  Open({Word("um", 0, 5, "A"), Word("", 6, 2, "A"), Word("pier", 10, 5, "A")});
+  view->SelectWordAtTimecode(qeltest::Ms(7), true);
+  ASSERT_EQ(SelectedText(), "");
+  view->SelectWordAtTimecode(qeltest::Ms(11), true);
+  EXPECT_EQ(SelectedText(), "pier");
+  std::vector<Written> const written = WrittenMarkers();
+  ASSERT_EQ(Texts(written), (std::vector<std::string>{"um", "", "pier"}));
+  EXPECT_EQ(written[1].probability, "80");
+  EXPECT_EQ(heard, (Heard{std::string(""), std::string("pier")}));
+}
+
 // Pasted text is whatever the clipboard holds: the editor keeps one line of it, and a text that
 // the XMP cannot hold is refused whole, leaving the word and every other word as they were.
 TEST_F(TranscriptEditingTest, PastedTextIsStoredOnlyWhenTheXMPCanHoldIt) {
