@@ -562,6 +562,30 @@ TEST_F(TranscriptEditingTest, MergingAWordWhosePendingTextIsEmptyOnlyDeletesIt) 
   EXPECT_EQ(SelectedText(), "<none>");
 }
 
+// A command on the word being edited: inserting and merging with the next word write the typed
+// text first; deleting and merging with the previous word drop it.
+TEST_F(TranscriptEditingTest, CommandsApplyOrDropThePendingText) {
+  struct Row {
+    char const* item;
+    std::vector<std::string> written;
+  } const rows[] = {
+      {"Insert Word Before", {"Morning", "from", "(User String)", "zap", "pier"}},
+      {"Insert Word After", {"Morning", "from", "zap", "(User String)", "pier"}},
+      {"Merge With Next Word", {"Morning", "from", "zappier"}},
+      {"Delete Word", {"Morning", "from", "pier"}},
+      {"Merge With Previous Word", {"Morning", "fromthe", "pier"}},
+  };
+  for (Row const& row : rows) {
+    Open(kFourWords);
+    Edit("the");
+    Editor()->SelectAll();
+    window->Type(u"zap");
+    Choose("the", row.item);
+    EXPECT_EQ(Texts(WrittenMarkers()), row.written) << row.item;
+    window->ChildRemove(view.get());
+  }
+}
+
 TEST_F(TranscriptEditingTest, DeletingTheLastWordLeavesAnEmptyTrack) {
   Open({Word("Alone", 0, 10, "A")});
   Choose("Alone", "Delete Word");
