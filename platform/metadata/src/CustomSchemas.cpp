@@ -81,12 +81,21 @@ U16String LocalizedOr(U16String const& text, U16String const& fallback) {
 // ---- writing ---------------------------------------------------------------------------------
 
 /// text as an XML attribute value. Characters XML cannot hold at all (control characters other
-/// than tab, line feed and carriage return) become U+FFFD.
+/// than tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF) become
+/// U+FFFD.
 std::string Escaped(U8String const& text) {
   std::string out;
   out.reserve(text.size());
-  for (char const c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char const c = text[i];
     unsigned char const b = static_cast<unsigned char>(c);
+    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+    if (b == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      out += "\xEF\xBF\xBD";
+      i += 2;
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -94,6 +94,45 @@ TEST_F(CustomSchemas, AWrittenSchemaIsLoadedBackWhenTheFrameworkStarts) {
   EXPECT_TRUE(PathEntryDefinition(path));
 }
 
+// Names come from what the user typed: a character that XML cannot hold is written as U+FFFD, so
+// that the file still loads (and can be written again) instead of losing the schema.
+TEST_F(CustomSchemas, CharactersXMLCannotHoldAreWrittenAsReplacements) {
+  struct Row {
+    char const* what;
+    U16String typed;
+    U16String loaded;
+  };
+  Row const rows[] = {
+      {"a control character", u"a\x01z", u"a\uFFFDz"},
+      {"U+FFFE", u"a\uFFFEz", u"a\uFFFDz"},
+      {"U+FFFF", u"a\uFFFFz", u"a\uFFFDz"},
+      {"characters XML holds are kept", u"\uFFFD\uFDD0\U0010FFFD\u0080", u"\uFFFD\uFDD0\U0010FFFD\u0080"},
+  };
+  std::vector<std::pair<std::string, Row const*>> written;
+  Initialize();
+  for (Row const& row : rows) {
+    std::string const id = "R" + std::to_string(written.size());
+    auto schema = CreateNewSchema(id, id, u"", row.typed, u"", row.typed);
+    schema->properties.push_back(CreateNewProperty(kPrimitiveType_Text, "p", u"", row.typed, u"", u""));
+    SetFilePathForSchema(FileIn(id + ".xml"), schema);
+    RewriteSchemaFile(schema);
+    RewriteSchemaFile(schema);  // its own file, readable again, is written over
+    written.emplace_back(schema->schemaNamespace, &row);
+  }
+  Terminate();
+
+  Initialize();
+  EXPECT_TRUE(CustomDefinitionLoadErrors().empty()) << ::testing::PrintToString(CustomDefinitionLoadErrors());
+  for (auto const& entry : written) {
+    auto const loaded = NamespaceDefinition(entry.first);
+    ASSERT_TRUE(loaded) << entry.second->what;
+    EXPECT_EQ(loaded->label, entry.second->loaded) << entry.second->what;
+    EXPECT_EQ(loaded->description, entry.second->loaded) << entry.second->what;
+    ASSERT_EQ(loaded->properties.size(), 1u) << entry.second->what;
+    EXPECT_EQ(loaded->properties[0]->label, entry.second->loaded) << entry.second->what;
+  }
+}
+
 TEST_F(CustomSchemas, NewDefinitionsTakeTheirLabelsFromLocalisationStrings) {
   Initialize();
   qelcore::config::Localizer::Get().SetTranslation("custom_xmp_schemas/A/schema_label/A", u"Ein A");
