@@ -87,6 +87,44 @@ TEST_P(VerifySimpleXMLNameTest, TellsWhetherTheTextIsASimpleXMLName) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, VerifySimpleXMLNameTest, ::testing::ValuesIn(kVerifyRows));
 
+// Both ends of every range of the two classes, and the units just outside them.
+TEST(XMLNamesTest, ClassesEndExactlyAtTheirBounds) {
+  struct Row {
+    char16_t unit;
+    bool start;  // may begin a name
+    bool later;  // may stand in a name after its first unit
+  };
+  Row const rows[] = {
+      {u'@', false, false},  {u'A', true, true},     {u'Z', true, true},     {u'[', false, false},
+      {u'`', false, false},  {u'a', true, true},     {u'z', true, true},     {u'{', false, false},
+      {u'^', false, false},  {u'_', true, true},     {u',', false, false},   {u'-', false, true},
+      {u'.', false, true},   {u'/', false, false},   {u'0', false, true},    {u'9', false, true},
+      {u':', false, false},  {0x7F, false, false},   {0x80, false, false},   {0xB6, false, false},
+      {0xB7, false, true},   {0xB8, false, false},   {0xBF, false, false},   {0xC0, true, true},
+      {0xD6, true, true},    {0xD7, false, false},   {0xD8, true, true},     {0xF6, true, true},
+      {0xF7, false, false},  {0xF8, true, true},     {0x2FF, true, true},    {0x300, false, true},
+      {0x36F, false, true},  {0x370, true, true},    {0x37D, true, true},    {0x37E, false, false},
+      {0x37F, true, true},   {0x1FFF, true, true},   {0x2000, false, false}, {0x200B, false, false},
+      {0x200C, true, true},  {0x200D, true, true},   {0x200E, false, false}, {0x203E, false, false},
+      {0x203F, false, true}, {0x2040, false, true},  {0x2041, false, false}, {0x206F, false, false},
+      {0x2070, true, true},  {0x218F, true, true},   {0x2190, false, false}, {0x2BFF, false, false},
+      {0x2C00, true, true},  {0x2FEF, true, true},   {0x2FF0, false, false}, {0x3000, false, false},
+      {0x3001, true, true},  {0xD7FF, true, true},   {0xD800, false, false}, {0xDFFF, false, false},
+      {0xE000, false, false}, {0xF8FF, false, false}, {0xF900, true, true},  {0xFDCF, true, true},
+      {0xFDD0, false, false}, {0xFDF0, false, false}, {0xFFFD, false, false}, {0xFFFF, false, false},
+  };
+  for (Row const& row : rows) {
+    U16String const alone(1, row.unit);
+    U16String const later = U16String(u"a") + row.unit;
+    EXPECT_EQ(GenerateXMLNameFromUnicodeString(alone), row.start ? alone : U16String(u"_"))
+        << std::hex << static_cast<unsigned>(row.unit);
+    EXPECT_EQ(GenerateXMLNameFromUnicodeString(later), row.later ? later : U16String(u"a_"))
+        << std::hex << static_cast<unsigned>(row.unit);
+    EXPECT_EQ(VerifySimpleXMLName(alone), row.start) << std::hex << static_cast<unsigned>(row.unit);
+    EXPECT_EQ(VerifySimpleXMLName(later), row.later) << std::hex << static_cast<unsigned>(row.unit);
+  }
+}
+
 // Every unit of the BMP is tried at the start and later: the generated name always verifies and
 // keeps a unit exactly when VerifySimpleXMLName accepts it in that place.
 TEST(XMLNamesTest, GenerationAndVerificationAgreeOnEveryUnit) {
