@@ -68,6 +68,10 @@ TEST_F(AddSchemaPropertyDialogTest, OpensWithNewPropertySelectedAndIntegerChosen
     EXPECT_EQ(qelui::ui::UI_NodeManager::Get()->GetKeyboardFocus(), name);
     EXPECT_EQ(type->GetValue(), 0);
     EXPECT_EQ(type->GetValueString(), u"Integer");
+    // The items stand in the order of the value kinds they return.
+    std::vector<U16String> items;
+    for (int i = 0; i < type->CountItems(); ++i) items.push_back(type->GetItemText(i));
+    EXPECT_EQ(items, (std::vector<U16String>{u"Integer", u"Real", u"Text", u"Boolean"}));
     session.Click("okButton");
   });
   EXPECT_TRUE(Run());
