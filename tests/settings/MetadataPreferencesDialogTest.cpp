@@ -80,10 +80,12 @@ TEST_F(MetadataPreferencesDialogTest, ListsDisplayableSchemasAndPropertiesWithEv
   for (Case const& c : cases) {
     includeArrays = c.includeArrays;
     Labels top, opened;
-    qelcore::geom::PointT<float> size;
+    qelcore::geom::PointT<float> size, minimum, maximum;
     EXPECT_TRUE(RunWith([&](ModalSession& s) {
       EXPECT_EQ(s.GetTitle(), u"Metadata Display");
       size = s.GetDialog()->GetWindow()->GetContentSize();
+      minimum = s.GetDialog()->GetWindow()->GetMinimumSize();
+      maximum = s.GetDialog()->GetWindow()->GetMaximumSize();
       top = DisplayedLabels(TreeOf(s));
       TreeOf(s)->OpenRow(OpenRow(TreeOf(s), {u"Shots"}));
       opened = DisplayedLabels(TreeOf(s));
@@ -92,8 +94,10 @@ TEST_F(MetadataPreferencesDialogTest, ListsDisplayableSchemasAndPropertiesWithEv
     EXPECT_EQ(top, c.top);
     EXPECT_EQ(opened, c.opened);
     // The laid-out width stays (the tree's 420 beside its scroll bar, the buttons' 160, spacing and
-    // margins); the height starts at its minimum of 400.
+    // margins); the height starts at its minimum of 400 and may grow to 10000.
     EXPECT_EQ(size, qelcore::geom::PointT<float>(650, 400));
+    EXPECT_EQ(minimum, qelcore::geom::PointT<float>(650, 400));
+    EXPECT_EQ(maximum, qelcore::geom::PointT<float>(650, 10000));
   }
 }
 
