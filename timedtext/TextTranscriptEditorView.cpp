@@ -259,8 +259,12 @@ void TextTranscriptEditorView::OnMetadataChanged(__XMPMeta__* xmp) {
   }
 
   boost::shared_ptr<XMPDocOpsTemporal> fresh = OpenTemporalDocOps(provider);
+  // Over several items the document is also empty while their tracks differ, with the merged
+  // object and its ids as before: a document that comes or goes is a change of the tracks.
   bool const tracksUnchanged =
-      !fresh || !fresh->HasPartChanged(storedInstanceID.c_str(), TracksPartKey().c_str());
+      !fresh ? !temporalDoc
+             : temporalDoc && !fresh->HasPartChanged(storedInstanceID.c_str(),
+                                                     TracksPartKey().c_str());
   if (!storedInstanceID.empty() && tracksUnchanged && xmp == lastXMP) return;
 
   temporalDoc = fresh;

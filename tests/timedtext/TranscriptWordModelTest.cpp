@@ -404,6 +404,24 @@ TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
   EXPECT_EQ(Names(FindSpeechTrack(doc)), (std::vector<std::string>{"Fine", "morning", "all"}));
 }
 
+// Copies of one clip share their ids, and the merged object stays the same: only the tracks tell
+// that one copy's transcript changed. The words shown until then are dropped, so that an edit
+// cannot copy them over that copy's new words.
+TEST_F(TranscriptWordModelTest, SeveralItemsWhoseTracksComeToDifferShowNoneAgain) {
+  auto const first = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  auto const second = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  auto const both = qelmetadata::MultipleItemsProvider::Create({first, second});
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(both));
+  view->SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+
+  SaveTracksElsewhere(second);  // "Good" becomes "Bad" in the second item only
+  view->SelectWordAtTimecode(Frames(15), true);
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+  if (view->SelectedWord() != nullptr) TypeIntoEditor(*view, u"evening");
+  EXPECT_EQ(qeltest::TextAt(second, TracksItem("xmpDM:markers[1]/xmpDM:name")), "Bad");
+}
+
 // --- Provider registration and life cycle --------------------------------------------------------
 
 TEST_F(TranscriptWordModelTest, ProviderChangeSilencesTheOldRegistration) {
