@@ -452,6 +452,13 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
   for (XMPTrack const& track : tracks_) WriteTrack(xmp, track, false);
 
   std::string const instanceID = NewInstanceID();
+  // The save replaces the InstanceID whatever it held: one that is no simple value (which cannot
+  // take a text) goes, so that the save is written whole.
+  OptionBits idOptions = 0;
+  if (xmp.GetProperty(ns::kXMPMediaManagement, "InstanceID", nullptr, &idOptions) &&
+      (idOptions & korvel::xmp::kProp_CompositeMask) != 0) {
+    xmp.DeleteProperty(ns::kXMPMediaManagement, "InstanceID");
+  }
   xmp.SetProperty(ns::kXMPMediaManagement, "InstanceID", instanceID.c_str());
 
   OptionBits historyOptions = 0;

@@ -505,4 +505,26 @@ TEST(XMPDocOpsTemporalHistoryTest, SaveKeepsAHistoryThatIsNoArray) {
   EXPECT_FALSE(opened.doc.HasPartChanged(id.c_str(), "/metadata/xmpDM/Tracks"));
 }
 
+
+// Every save replaces the InstanceID; one that is no simple value is replaced as well, so the save
+// is written whole instead of raising after the tracks.
+TEST(XMPDocOpsTemporalHistoryTest, SaveReplacesAnInstanceIDThatIsNoSimpleValue) {
+  for (char const* instance :
+       {"<xmpMM:InstanceID rdf:parseType=\"Resource\"><xmpMM:x>1</xmpMM:x></xmpMM:InstanceID>",
+        "<xmpMM:InstanceID><rdf:Seq><rdf:li>xmp.iid:1</rdf:li></rdf:Seq></xmpMM:InstanceID>"}) {
+    Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1)), instance));
+    opened.First().MarkerListIteratorBegin()->second.SetMarkerField(Info::kInfoField_Name, "b");
+    opened.doc.TrackListChanged();
+    ASSERT_NO_THROW(opened.doc.PrepareForSave(nullptr, 0)) << instance;
+    std::string id;
+    korvel::xmp::OptionBits options = 0;
+    ASSERT_TRUE(
+        opened.xmp->GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, &options));
+    EXPECT_EQ(options & korvel::xmp::kProp_CompositeMask, 0u) << instance;
+    EXPECT_EQ(id.rfind("xmp.iid:", 0), 0u) << instance;
+    EXPECT_FALSE(opened.doc.HasPartChanged(id.c_str(), "/metadata/xmpDM/Tracks")) << instance;
+    EXPECT_EQ(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[1]", "name"), "b") << instance;
+  }
+}
+
 }  // namespace
