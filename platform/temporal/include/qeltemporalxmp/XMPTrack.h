@@ -20,7 +20,7 @@ struct XMPFrameRate {
   std::int64_t denominator = 1;
 
   /// Parses the text; false (and the rate left as it was) for any other form, for zero values and
-  /// for rates beyond 32 bits each.
+  /// for a numerator beyond 2^48 or a denominator beyond 2^32.
   bool Parse(std::string const& text);
   std::string ToString() const;
   bool IsValid() const { return numerator > 0 && denominator > 0; }
