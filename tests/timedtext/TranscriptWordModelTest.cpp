@@ -387,6 +387,34 @@ TEST_F(TranscriptWordModelTest, EditIsWrittenBackWhenNotificationsComeAfterTheEv
   qelmetadata::SetNotificationDispatcher(qelmetadata::NotificationDispatcher());
 }
 
+// The metadata panel sets a word's name through the metadata framework: no new instance, no
+// history event. The view shows the new word, and its own next edit keeps it.
+TEST_F(TranscriptWordModelTest, WordSetThroughTheFrameworkIsShownAndKeptByTheNextEdit) {
+  auto const provider = qeltest::ProviderFromPacket(Identity() + ThreeWords());
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  view->SelectWordAtTimecode(Frames(0), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  ASSERT_EQ(view->SelectedWord()->text, u"Good");
+
+  ASSERT_TRUE(qeltest::SetTextAt(provider, TracksItem("xmpDM:markers[1]/xmpDM:name"), "Fine"));
+  ASSERT_EQ(qeltest::TextAt(provider, MediaManagement("InstanceID")), "xmp.iid:2");
+  view->SelectWordAtTimecode(Frames(0), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  EXPECT_EQ(view->SelectedWord()->text, u"Fine");
+
+  view->SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  ASSERT_EQ(view->SelectedWord()->text, u"morning");
+  TypeIntoEditor(*view, u"evening");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[1]/xmpDM:name")), "Fine");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[2]/xmpDM:name")), "evening");
+  EXPECT_EQ(qeltest::TextAt(provider, TracksItem("xmpDM:markers[3]/xmpDM:name")), "all");
+
+  // The view's own save is no change of the tracks for it: the edited word stays selected.
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  EXPECT_EQ(view->SelectedWord()->text, u"evening");
+}
+
 TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
   qeltest::TemporaryFolder folder;
   folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + ThreeWords()));

@@ -1,8 +1,9 @@
 // Reading the XMP Dynamic Media track list into tracks and markers, writing the markers back, and
-// the Media Management save history behind HasPartChanged.
+// what HasPartChanged consults: the Media Management save history, and digests of the tracks
+// remembered per instance, which tell a change that recorded no new instance.
 //
-// Sections: times in frames and ticks; reading tracks and markers; writing markers; saving and
-// the history.
+// Sections: times in frames and ticks; reading tracks and markers; digests of the tracks; writing
+// markers; saving and the history.
 
 #include <qeltemporalxmp/XMPDocOpsTemporal.h>
 
@@ -10,6 +11,8 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <list>
+#include <mutex>
 #include <korvelxmp/XMPIterator.h>
 #include <korvelxmp/XMPNamespaceRegistry.h>
 #include <korvelxmp/XMPNamespaces.h>
@@ -223,11 +226,150 @@ bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFr
 XMPDocOpsTemporal::XMPDocOpsTemporal() = default;
 XMPDocOpsTemporal::~XMPDocOpsTemporal() = default;
 
+// --- Digests of the tracks -----------------------------------------------------------------------
+
+namespace {
+
+/// FNV-1a over length-prefixed texts, so that no two different sequences of texts run together
+/// into one.
+class Digest {
+ public:
+  void Add(std::string const& text) {
+    AddNumber(text.size());
+    for (char c : text) AddByte(static_cast<unsigned char>(c));
+  }
+  void AddNumber(std::uint64_t number) {
+    for (int i = 0; i < 8; ++i) AddByte(static_cast<unsigned char>(number >> (8 * i)));
+  }
+  std::uint64_t Value() const { return value_; }
+
+ private:
+  void AddByte(unsigned char byte) {
+    value_ ^= byte;
+    value_ *= 1099511628211ull;
+  }
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+/// The Tracks digests documents remember for the instances they read or wrote: per XMP object
+/// (by its serial, never by its address) and InstanceID, the digest of the tracks as they stood
+/// under that instance. Shared by every document of the process; only the most recent entries
+/// are kept.
+class InstanceDigests {
+ public:
+  static InstanceDigests& Shared() {
+    static InstanceDigests table;
+    return table;
+  }
+
+  /// Remembers digest for the instance; an entry already there is replaced only with replace
+  /// (a save writes the tracks of its new instance; a reader keeps what the instance first held).
+  void Remember(std::uint64_t serial, std::string const& instanceID, std::uint64_t digest,
+                bool replace) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto const found = Find(serial, instanceID);
+    if (found != entries_.end()) {
+      if (replace) found->digest = digest;
+      entries_.splice(entries_.begin(), entries_, found);
+      return;
+    }
+    entries_.push_front({serial, instanceID, digest});
+    if (entries_.size() > kCapacity) entries_.pop_back();
+  }
+
+  bool Lookup(std::uint64_t serial, std::string const& instanceID, std::uint64_t& digest) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto const found = Find(serial, instanceID);
+    if (found == entries_.end()) return false;
+    digest = found->digest;
+    entries_.splice(entries_.begin(), entries_, found);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 256;
+  struct Entry {
+    std::uint64_t serial;
+    std::string instanceID;
+    std::uint64_t digest;
+  };
+  using Entries = std::list<Entry>;
+
+  Entries::iterator Find(std::uint64_t serial, std::string const& instanceID) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](Entry const& entry) {
+      return entry.serial == serial && entry.instanceID == instanceID;
+    });
+  }
+
+  std::mutex mutex_;
+  Entries entries_;  // most recently used first
+};
+
+/// The XMP's InstanceID when it is a simple, non-empty value.
+bool CurrentInstanceID(XMPMeta const& xmp, std::string& id) {
+  OptionBits options = 0;
+  return xmp.GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, &options) &&
+         (options & korvel::xmp::kProp_CompositeMask) == 0 && !id.empty();
+}
+
+}  // namespace
+
+std::uint64_t XMPDocOpsTemporal::DigestOfTracks() const {
+  using Info = XMPTemporalMetadataInfo;
+  static int const kTextFields[] = {
+      Info::kInfoField_Name,     Info::kInfoField_Comment,      Info::kInfoField_Type,
+      Info::kInfoField_Location, Info::kInfoField_Target,       Info::kInfoField_CuePointType,
+      Info::kInfoField_Speaker,  Info::kInfoField_Probability,
+  };
+  // Times enter as the frame texts the XMP holds (read, or last written), so that a save's own
+  // tracks and a later read of them give one digest.
+  auto const addTime = [](Digest& digest, Info::StoredTime const& stored, std::int64_t ticks) {
+    digest.AddNumber(stored.absent ? 1 : 0);
+    digest.Add(stored.read ? stored.frames : "t" + std::to_string(ticks));
+  };
+  Digest digest;
+  std::string text;
+  for (XMPTrack const& track : tracks_) {
+    digest.AddNumber(static_cast<std::uint64_t>(track.itemIndex_));
+    digest.Add(track.type_);
+    digest.Add(track.name_);
+    digest.AddNumber(static_cast<std::uint64_t>(track.frameRate_.numerator));
+    digest.AddNumber(static_cast<std::uint64_t>(track.frameRate_.denominator));
+    digest.AddNumber(track.markers_.size());
+    for (auto const& entry : track.markers_) {
+      Info const& marker = entry.second;
+      addTime(digest, marker.storedStart_, marker.startTicks);
+      addTime(digest, marker.storedDuration_, marker.durationTicks);
+      for (int field : kTextFields) {
+        marker.GetMarkerField(text, field);
+        digest.Add(text);
+      }
+      digest.AddNumber(marker.cuePointParams.size());
+      for (XMPCuePointParam const& param : marker.cuePointParams) {
+        digest.Add(param.Key());
+        digest.Add(param.Value());
+      }
+      digest.AddNumber(marker.extraFields_.size());
+      for (Info::ExtraField const& extra : marker.extraFields_) {
+        digest.Add(extra.fieldNamespace);
+        digest.Add(extra.fieldName);
+        digest.Add(extra.value);
+      }
+    }
+  }
+  return digest.Value();
+}
+
 bool XMPDocOpsTemporal::OpenXMP(__XMPMeta__* xmp, char const* filePath, std::uint32_t) {
   xmp_.reset(xmp != nullptr ? XMPMeta::FromRef(xmp) : nullptr);
   filePath_ = filePath != nullptr ? filePath : "";
   tracksChanged_ = false;
   ReadTracks();
+  tracksDigest_ = DigestOfTracks();
+  std::string id;
+  if (xmp_ && CurrentInstanceID(*xmp_, id)) {
+    InstanceDigests::Shared().Remember(xmp_->Serial(), id, tracksDigest_, false);
+  }
   return xmp_ != nullptr;
 }
 
@@ -500,7 +642,17 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
       record(marker.storedDuration_, marker.durationTicks);
     }
   }
+  tracksDigest_ = DigestOfTracks();
+  InstanceDigests::Shared().Remember(xmp.Serial(), instanceID, tracksDigest_, true);
   return true;
+}
+
+bool XMPDocOpsTemporal::TracksDifferFromInstance(std::string const& instanceID,
+                                                 std::string const& partKey) const {
+  if (!PartsOverlap(TracksPartKey(), partKey)) return false;
+  std::uint64_t remembered = 0;
+  return InstanceDigests::Shared().Lookup(xmp_->Serial(), instanceID, remembered) &&
+         remembered != tracksDigest_;
 }
 
 bool XMPDocOpsTemporal::HasPartChanged(char const* instanceID, char const* partKey) const {
@@ -513,7 +665,7 @@ bool XMPDocOpsTemporal::HasPartChanged(char const* instanceID, char const* partK
   // after it.
   std::string current;
   if (xmp.GetProperty(ns::kXMPMediaManagement, "InstanceID", &current, nullptr) && current == id) {
-    return false;
+    return TracksDifferFromInstance(id, key);
   }
   OptionBits historyOptions = 0;
   if (!xmp.GetProperty(ns::kXMPMediaManagement, "History", nullptr, &historyOptions) ||
@@ -544,5 +696,5 @@ bool XMPDocOpsTemporal::HasPartChanged(char const* instanceID, char const* partK
   xmp.GetStructField(ns::kXMPMediaManagement,
                      korvel::xmp::ComposeArrayItemPath(ns::kXMPMediaManagement, "History", count),
                      ns::kResourceEvent, "instanceID", &lastID, nullptr);
-  return lastID != current;
+  return lastID != current || TracksDifferFromInstance(id, key);
 }

@@ -528,3 +528,135 @@ TEST(XMPDocOpsTemporalHistoryTest, SaveReplacesAnInstanceIDThatIsNoSimpleValue) 
 }
 
 }  // namespace
+
+// --- Changes that record no instance -------------------------------------------------------------
+
+namespace {
+
+bool FreshDocumentSeesChange(XMPMeta& xmp, std::string const& instance,
+                             char const* key = "/metadata/xmpDM/Tracks") {
+  XMPDocOpsTemporal fresh;
+  fresh.OpenXMP(xmp.Ref(), "", 0);
+  return fresh.HasPartChanged(instance.c_str(), key);
+}
+
+std::string InstanceOf(XMPMeta const& xmp) {
+  std::string id;
+  xmp.GetProperty(ns::kXMPMediaManagement, "InstanceID", &id, nullptr);
+  return id;
+}
+
+}  // namespace
+
+// A property under Tracks set directly (as a metadata panel does) leaves the InstanceID and the
+// history as they were; the tracks themselves tell the change.
+TEST(XMPDocOpsTemporalDirectChangeTest, ATrackChangeWithoutASaveIsReported) {
+  std::string const packet =
+      Packet(Track("Speech", "f25", Word("a", 0, 1) + Word("b", 2, 1)),
+             "<xmpMM:InstanceID>xmp.iid:direct</xmpMM:InstanceID>");
+  struct Case {
+    char const* what;
+    void (*change)(XMPMeta&);
+    bool changed;
+  } const cases[] = {
+      {"nothing", [](XMPMeta&) {}, false},
+      {"a field outside the tracks",
+       [](XMPMeta& xmp) { xmp.SetProperty(ns::kDublinCore, "source", "elsewhere"); }, false},
+      {"a marker's name",
+       [](XMPMeta& xmp) {
+         xmp.SetStructField(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[2]",
+                            ns::kXMPDynamicMedia, "name", "B");
+       },
+       true},
+      {"a marker's start",
+       [](XMPMeta& xmp) {
+         xmp.SetStructField(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]",
+                            ns::kXMPDynamicMedia, "startTime", "1");
+       },
+       true},
+      {"a marker removed",
+       [](XMPMeta& xmp) {
+         xmp.DeleteProperty(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[2]");
+       },
+       true},
+      {"the track's type",
+       [](XMPMeta& xmp) {
+         xmp.SetStructField(ns::kXMPDynamicMedia, "Tracks[1]", ns::kXMPDynamicMedia, "trackType",
+                            "Comment");
+       },
+       true},
+  };
+  for (Case const& c : cases) {
+    // Each case its own object: what is remembered belongs to one object, never to its address.
+    Opened opened(packet);
+    c.change(*opened.xmp);
+    EXPECT_EQ(FreshDocumentSeesChange(*opened.xmp, "xmp.iid:direct"), c.changed) << c.what;
+    // A second reader after the change still sees it: the instance keeps the tracks first read.
+    EXPECT_EQ(FreshDocumentSeesChange(*opened.xmp, "xmp.iid:direct"), c.changed) << c.what;
+    // Parts that do not overlap the tracks are not concerned; everything is.
+    EXPECT_FALSE(FreshDocumentSeesChange(*opened.xmp, "xmp.iid:direct", "/metadata/dc/title"))
+        << c.what;
+    EXPECT_EQ(FreshDocumentSeesChange(*opened.xmp, "xmp.iid:direct", "/metadata"), c.changed)
+        << c.what;
+  }
+}
+
+TEST(XMPDocOpsTemporalDirectChangeTest, ASavesOwnTracksAreNoChange) {
+  Opened opened(Packet(Track("Speech", "f30000s1001", Word("a", 0, 1) + Word("b", 2, 1)),
+                       "<xmpMM:InstanceID>xmp.iid:saved</xmpMM:InstanceID>"));
+  XMPTrack& track = opened.First();
+  track.MarkerListIteratorBegin()->second.SetMarkerField(Info::kInfoField_Name, "A");
+  // A new marker at a time that is no whole frame: written rounded, read back as written.
+  track.AddMarker(track.MarkerListIteratorEnd(),
+                  Info("c", "", kTicksPerSecond + 7, 3, "Speech", "", "", "",
+                       {XMPCuePointParam("primary", "see")}, "Anna", "-1"));
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  std::string const saved = InstanceOf(*opened.xmp);
+  EXPECT_FALSE(opened.doc.HasPartChanged(saved.c_str(), "/metadata/xmpDM/Tracks"));
+  EXPECT_FALSE(FreshDocumentSeesChange(*opened.xmp, saved));
+
+  // A change after the save, again without one, is seen against the saved tracks; the saving
+  // document itself answers for the tracks it wrote.
+  opened.xmp->SetStructField(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]",
+                             ns::kXMPDynamicMedia, "name", "again");
+  EXPECT_TRUE(FreshDocumentSeesChange(*opened.xmp, saved));
+  EXPECT_FALSE(opened.doc.HasPartChanged(saved.c_str(), "/metadata/xmpDM/Tracks"));
+}
+
+// After the instance, a save of another part records a new instance; a track change without one
+// in between is still seen.
+TEST(XMPDocOpsTemporalDirectChangeTest, ATrackChangeBeforeAnotherPartsSaveIsReported) {
+  std::string const history =
+      "<xmpMM:InstanceID>xmp.iid:first</xmpMM:InstanceID><xmpMM:History><rdf:Seq>" +
+      Event("xmp.iid:first", "/") + "</rdf:Seq></xmpMM:History>";
+  for (bool changeTracks : {false, true}) {
+    Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1)), history));
+    if (changeTracks) {
+      opened.xmp->SetStructField(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]",
+                                 ns::kXMPDynamicMedia, "name", "z");
+    }
+    opened.xmp->SetProperty(ns::kXMPMediaManagement, "InstanceID", "xmp.iid:second");
+    opened.xmp->AppendArrayItem(ns::kXMPMediaManagement, "History", korvel::xmp::kArray_Seq,
+                                nullptr, korvel::xmp::kProp_ValueIsStruct);
+    opened.xmp->SetStructField(ns::kXMPMediaManagement, "History[2]", ns::kResourceEvent,
+                               "instanceID", "xmp.iid:second");
+    opened.xmp->SetStructField(ns::kXMPMediaManagement, "History[2]", ns::kResourceEvent,
+                               "changed", "/metadata/dc");
+    EXPECT_EQ(FreshDocumentSeesChange(*opened.xmp, "xmp.iid:first"), changeTracks);
+  }
+}
+
+// Another object with the same instance is not compared with what one object held: without a
+// remembered digest the history alone answers.
+TEST(XMPDocOpsTemporalDirectChangeTest, AnotherObjectOfTheSameInstanceIsJudgedByTheHistory) {
+  std::string const instance = "<xmpMM:InstanceID>xmp.iid:copied</xmpMM:InstanceID>";
+  Opened first(Packet(Track("Speech", "f25", Word("a", 0, 1)), instance));
+  XMPMetaPtr const other =
+      XMPMeta::Parse(Packet(Track("Speech", "f25", Word("b", 0, 1)), instance));
+  EXPECT_FALSE(FreshDocumentSeesChange(*other, "xmp.iid:copied"));
+  XMPMetaPtr const clone = first.xmp->Clone();
+  clone->SetStructField(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]", ns::kXMPDynamicMedia,
+                        "name", "c");
+  EXPECT_FALSE(FreshDocumentSeesChange(*clone, "xmp.iid:copied"));
+}

@@ -273,7 +273,11 @@ bool LangMatchesGeneric(std::string const& lang, std::string const& generic) {
 
 // --- Lifetime ------------------------------------------------------------------------------------
 
-XMPMeta::XMPMeta() : impl_(std::make_unique<Impl>()) {}
+namespace {
+std::atomic<std::uint64_t> nextSerial{1};
+}  // namespace
+
+XMPMeta::XMPMeta() : serial_(nextSerial.fetch_add(1)), impl_(std::make_unique<Impl>()) {}
 XMPMeta::~XMPMeta() = default;
 
 XMPMetaPtr XMPMeta::New() { return XMPMetaPtr(new XMPMeta()); }

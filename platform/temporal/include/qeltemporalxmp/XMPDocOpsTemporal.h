@@ -65,6 +65,16 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   /// naming no part changed everything) and the last event is of the current instance. True in
   /// every other case: for a null or empty instanceID, an instance the history does not know, and
   /// without an XMP object.
+  ///
+  /// A change of the tracks that records no new instance (a property under Tracks set directly)
+  /// is told apart by a digest: every document remembers, for its XMP object and the instance it
+  /// opened, a digest of the tracks as it first read them there (another document opening that
+  /// instance later keeps the first one), and a save remembers the tracks it wrote under the new
+  /// instance. Where partKey overlaps the Tracks part and a digest is remembered for the object
+  /// and instanceID, the answer is also true when the tracks as this document read them at
+  /// OpenXMP (or wrote them at its last save) give another digest: open a fresh document to ask
+  /// about the XMP as it is now. Without a remembered digest (another object, or an instance
+  /// long unused among the few hundred remembered) the history alone answers.
   bool HasPartChanged(char const* instanceID, char const* partKey) const;
 
   /// The part key of the Tracks property: "/metadata/xmpDM/Tracks".
@@ -72,6 +82,11 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
  private:
   void ReadTracks();
+  /// A digest of the listed tracks as they stand in the XMP (read, or last written).
+  std::uint64_t DigestOfTracks() const;
+  /// Whether partKey overlaps the Tracks part and the digest remembered for instanceID of this
+  /// object differs from this document's; false where none is remembered.
+  bool TracksDifferFromInstance(std::string const& instanceID, std::string const& partKey) const;
   /// Writes the track's markers into its item of the track list, or with scratch into the
   /// top-level "markers" of another object.
   static void WriteTrack(korvel::xmp::XMPMeta& xmp, XMPTrack const& track, bool scratch);
@@ -80,4 +95,5 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   std::string filePath_;
   TrackList tracks_;
   bool tracksChanged_ = false;
+  std::uint64_t tracksDigest_ = 0;
 };

@@ -61,6 +61,9 @@ class XMPMeta : public __XMPMeta__ {
   void AddRef() const;
   void Release() const;
   std::uint32_t RefCount() const;
+  /// A number that no other object of this process carries, now or later (a clone gets its own):
+  /// lets a table remember something of an object without holding it or trusting its address.
+  std::uint64_t Serial() const { return serial_; }
 
   /// A deep copy: same schemas, properties, qualifiers and object name.
   XMPMetaPtr Clone() const;
@@ -207,6 +210,7 @@ class XMPMeta : public __XMPMeta__ {
   XMPMeta();
 
   mutable std::atomic<std::uint32_t> refCount_{0};
+  std::uint64_t const serial_;
   std::unique_ptr<Impl> impl_;
 };
 
