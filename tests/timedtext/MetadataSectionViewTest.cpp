@@ -9,6 +9,7 @@
 #include <qelmetadataui/MetadataSectionView.h>
 #include <qelui/pictor/RecordingSupplier.h>
 #include <qelui/testing/RootWindow.h>
+#include <qelui/ui/UI_NodeManager.h>
 
 namespace qelmetadataui {
 namespace {
@@ -103,6 +104,29 @@ TEST_F(MetadataSectionViewTest, HeaderShowsPrimarySeparatorSecondaryAndImage) {
   // At the right end, 3 in, centred in the band of 18 that starts 2 below the top.
   EXPECT_EQ(images[0].point, PointT<float>(277, 6));
   EXPECT_FLOAT_EQ(images[0].opacity, 1.0f);
+
+  // All of it over the framework's header background, which would otherwise hide it: primary,
+  // separator, secondary, then the image.
+  std::vector<SurfaceCall::Op> order;
+  for (SurfaceCall const& call : Paint()->Calls()) {
+    if (call.op == SurfaceCall::kFillRect && call.rect.height == 22) order.push_back(call.op);
+    if (call.op == SurfaceCall::kDrawString && call.color == kHeaderText) order.push_back(call.op);
+    if (call.op == SurfaceCall::kDrawImage) order.push_back(call.op);
+  }
+  EXPECT_EQ(order, (std::vector<SurfaceCall::Op>{SurfaceCall::kFillRect, SurfaceCall::kDrawString,
+                                                 SurfaceCall::kDrawString, SurfaceCall::kDrawString,
+                                                 SurfaceCall::kDrawImage}));
+}
+
+TEST_F(MetadataSectionViewTest, SettingATextRedrawsTheSection) {
+  MetadataSectionViewP const section = AddSection(300);
+  qelui::ui::UI_NodeManager* const manager = qelui::ui::UI_NodeManager::Get();
+  unsigned long const before = manager->GetInvalidationCount();
+  section->SetPrimaryText(u"Speech");
+  unsigned long const afterPrimary = manager->GetInvalidationCount();
+  EXPECT_GT(afterPrimary, before);
+  section->SetSecondaryText(u"Clip 1");
+  EXPECT_GT(manager->GetInvalidationCount(), afterPrimary);
 }
 
 TEST_F(MetadataSectionViewTest, EmptySecondaryTextDrawsNeitherSeparatorNorSecondaryText) {

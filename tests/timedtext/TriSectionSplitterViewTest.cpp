@@ -96,6 +96,7 @@ TEST_F(TriSectionSplitterViewTest, StartsWithThreeOpenSectionsOfEqualShare) {
   ExpectHeights(A / 3 + H, A / 3 + H, A / 3 + H);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Frame(i).width, kWidth);
+    EXPECT_TRUE(contents[i]->UI_IsChildOf(view->GetSectionView(i).get()));
     // The host's view fills the section below its header.
     EXPECT_NEAR(contents[i]->UI_GetLocalRectF(true).height, A / 3, kTolerance);
     EXPECT_EQ(contents[i]->UI_GetLocalRectF(true).width, kWidth);
@@ -265,6 +266,16 @@ TEST_F(TriSectionSplitterViewTest, BottomSplitterWithTheMiddleClosedMovesTheTopS
   Release(y - A / 6);
   ExpectShares(kThird - 1.0f / 9, kThird);
   EXPECT_EQ(splitterReports, std::vector<bool>{false});
+}
+
+TEST_F(TriSectionSplitterViewTest, BottomSplitterPushesNoClosedTopSection) {
+  SetOpen(0, false);
+  float const y = SplitterY(1);
+  Press(y);
+  MoveTo(0);
+  Release(0);
+  ExpectShares(kThird, 0.0f);
+  ExpectHeights(H, H, A + H);
 }
 
 TEST_F(TriSectionSplitterViewTest, EscapeRestoresBothSharesAndReportsOnceMore) {
