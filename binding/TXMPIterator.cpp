@@ -77,12 +77,7 @@ void TXMPIterator<tStringObj>::Skip(XMP_OptionBits options) {
 template <class tStringObj>
 void TXMPIterator<tStringObj>::AssignClientString(void* client, XMP_StringPtr text,
                                                   XMP_StringLen length) {
-  tStringObj& target = *static_cast<tStringObj*>(client);
-  if (text) {
-    target.assign(text, length);
-  } else {
-    target.clear();
-  }
+  xmpclient::AssignTo<tStringObj>(client, text, length);
 }
 
 template class TXMPIterator<std::string>;

@@ -306,12 +306,7 @@ XMP_Index TXMPMeta<tStringObj>::CountArrayItems(XMP_StringPtr schemaNS,
 template <class tStringObj>
 void TXMPMeta<tStringObj>::AssignClientString(void* client, XMP_StringPtr text,
                                               XMP_StringLen length) {
-  tStringObj& target = *static_cast<tStringObj*>(client);
-  if (text) {
-    target.assign(text, length);
-  } else {
-    target.clear();
-  }
+  xmpclient::AssignTo<tStringObj>(client, text, length);
 }
 
 template class TXMPMeta<std::string>;

@@ -62,12 +62,7 @@ void TXMPUtils<tStringObj>::RemoveProperties(TXMPMeta<tStringObj>* xmpObj, XMP_S
 template <class tStringObj>
 void TXMPUtils<tStringObj>::AssignClientString(void* client, XMP_StringPtr text,
                                                XMP_StringLen length) {
-  tStringObj& target = *static_cast<tStringObj*>(client);
-  if (text) {
-    target.assign(text, length);
-  } else {
-    target.clear();
-  }
+  xmpclient::AssignTo<tStringObj>(client, text, length);
 }
 
 template class TXMPUtils<std::string>;

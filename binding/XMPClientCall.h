@@ -48,6 +48,18 @@ XMPCallResult Invoke(XMP_Int32 ordinal, Args&&... args) {
   return result;
 }
 
+/// Stores the toolkit's text into the client string object that client points to (an empty text
+/// for null): the body of each wrapper's AssignClientString.
+template <class tStringObj>
+void AssignTo(void* client, XMP_StringPtr text, XMP_StringLen length) {
+  tStringObj& target = *static_cast<tStringObj*>(client);
+  if (text) {
+    target.assign(text, length);
+  } else {
+    target.clear();
+  }
+}
+
 /// The results a record carries.
 inline bool BoolResult(XMPCallResult const& result) { return result.int32Value != 0; }
 inline XMP_Int32 Int32Result(XMPCallResult const& result) { return result.int32Value; }
