@@ -114,19 +114,25 @@ bool ReadFields(XMPMeta const& xmp, std::string const& structPath, std::vector<F
   return true;
 }
 
+/// The fields of the structure at path; false when it is no structure, carries qualifiers, or a
+/// field cannot be read.
+bool ReadStructFields(XMPMeta const& xmp, std::string const& path, std::vector<Field>& fields) {
+  OptionBits options = 0;
+  xmp.GetProperty(kDM, path, nullptr, &options);
+  if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
+      (options & korvel::xmp::kProp_HasQualifiers) != 0) {
+    return false;
+  }
+  return ReadFields(xmp, path, fields);
+}
+
 bool ReadCuePointParams(XMPMeta const& xmp, std::string const& arrayPath,
                         std::vector<XMPCuePointParam>& params) {
   std::int32_t const count = xmp.CountArrayItems(kDM, arrayPath);
   for (std::int32_t i = 1; i <= count; ++i) {
     std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, arrayPath, i);
-    OptionBits options = 0;
-    xmp.GetProperty(kDM, itemPath, nullptr, &options);
-    if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
-        (options & korvel::xmp::kProp_HasQualifiers) != 0) {
-      return false;
-    }
     std::vector<Field> fields;
-    if (!ReadFields(xmp, itemPath, fields)) return false;
+    if (!ReadStructFields(xmp, itemPath, fields)) return false;
     std::string key;
     std::string value;
     for (Field const& field : fields) {
@@ -156,14 +162,8 @@ class MarkerReader {
 
 bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
                         XMPTemporalMetadataInfo& marker) {
-  OptionBits options = 0;
-  xmp.GetProperty(kDM, markerPath, nullptr, &options);
-  if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
-      (options & korvel::xmp::kProp_HasQualifiers) != 0) {
-    return false;
-  }
   std::vector<Field> fields;
-  if (!ReadFields(xmp, markerPath, fields)) return false;
+  if (!ReadStructFields(xmp, markerPath, fields)) return false;
 
   using Info = XMPTemporalMetadataInfo;
   bool haveStart = false;
