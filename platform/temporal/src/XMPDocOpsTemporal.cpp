@@ -375,8 +375,25 @@ bool XMPDocOpsTemporal::OpenXMP(__XMPMeta__* xmp, char const* filePath, std::uin
 
 __XMPMeta__* XMPDocOpsTemporal::GetXMP() const { return xmp_.get(); }
 
+XMPTrack* XMPDocOpsTemporal::FirstTrackOfType(std::string const& type) {
+  XMPTrack* first = nullptr;
+  for (XMPTrack& track : tracks_) {
+    if (track.type_ == type) {
+      first = &track;
+      break;
+    }
+  }
+  for (auto const& unreadable : unreadableTracks_) {
+    if (unreadable.second == type && (first == nullptr || unreadable.first < first->itemIndex_)) {
+      return nullptr;
+    }
+  }
+  return first;
+}
+
 void XMPDocOpsTemporal::ReadTracks() {
   tracks_.clear();
+  unreadableTracks_.clear();
   if (!xmp_) return;
   XMPMeta const& xmp = *xmp_;
   OptionBits listOptions = 0;
@@ -386,49 +403,58 @@ void XMPDocOpsTemporal::ReadTracks() {
   }
   std::int32_t const count = xmp.CountArrayItems(kDM, "Tracks");
   for (std::int32_t index = 1; index <= count; ++index) {
+    std::string type;
+    bool typed = false;
+    bool listed = false;
     try {
-      std::string const trackPath = TrackPath(index);
-      OptionBits options = 0;
-      xmp.GetProperty(kDM, trackPath, nullptr, &options);
-      if ((options & korvel::xmp::kProp_ValueIsStruct) == 0) continue;
-
-      std::string type;
-      std::string name;
-      std::string rateText;
-      xmp.GetStructField(kDM, trackPath, kDM, "trackType", &type, nullptr);
-      xmp.GetStructField(kDM, trackPath, kDM, "trackName", &name, nullptr);
-      XMPFrameRate rate;
-      if (!xmp.GetStructField(kDM, trackPath, kDM, "frameRate", &rateText, nullptr) ||
-          !rate.Parse(rateText)) {
-        continue;
-      }
-
-      MarkerList markers;
-      std::string const markersPath = FieldPath(trackPath, "markers");
-      OptionBits markersOptions = 0;
-      if (xmp.GetProperty(kDM, markersPath, nullptr, &markersOptions)) {
-        if ((markersOptions & korvel::xmp::kProp_ValueIsArray) == 0 ||
-            (markersOptions & korvel::xmp::kProp_HasQualifiers) != 0) {
-          continue;
-        }
-        std::int32_t const markerCount = xmp.CountArrayItems(kDM, markersPath);
-        bool readable = true;
-        for (std::int32_t m = 1; m <= markerCount && readable; ++m) {
-          XMPTemporalMetadataInfo marker;
-          readable = MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m),
-                                        rate, marker);
-          if (readable) markers.emplace(marker.startTicks, std::move(marker));
-        }
-        if (!readable) continue;
-      }
-
-      XMPTrack& track = tracks_.emplace_back(type, name, rate);
-      track.markers_ = std::move(markers);
-      track.itemIndex_ = index;
+      listed = ReadTrack(index, type, typed);
     } catch (korvel::xmp::XMPException const&) {
       // A track the toolkit cannot address is not listed and stays as stored.
     }
+    if (typed && !listed) unreadableTracks_.emplace_back(index, type);
   }
+}
+
+bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& typed) {
+  XMPMeta const& xmp = *xmp_;
+  std::string const trackPath = TrackPath(index);
+  OptionBits options = 0;
+  xmp.GetProperty(kDM, trackPath, nullptr, &options);
+  if ((options & korvel::xmp::kProp_ValueIsStruct) == 0) return false;
+
+  std::string name;
+  std::string rateText;
+  typed = xmp.GetStructField(kDM, trackPath, kDM, "trackType", &type, nullptr);
+  xmp.GetStructField(kDM, trackPath, kDM, "trackName", &name, nullptr);
+  XMPFrameRate rate;
+  if (!xmp.GetStructField(kDM, trackPath, kDM, "frameRate", &rateText, nullptr) ||
+      !rate.Parse(rateText)) {
+    return false;
+  }
+
+  MarkerList markers;
+  std::string const markersPath = FieldPath(trackPath, "markers");
+  OptionBits markersOptions = 0;
+  if (xmp.GetProperty(kDM, markersPath, nullptr, &markersOptions)) {
+    if ((markersOptions & korvel::xmp::kProp_ValueIsArray) == 0 ||
+        (markersOptions & korvel::xmp::kProp_HasQualifiers) != 0) {
+      return false;
+    }
+    std::int32_t const markerCount = xmp.CountArrayItems(kDM, markersPath);
+    for (std::int32_t m = 1; m <= markerCount; ++m) {
+      XMPTemporalMetadataInfo marker;
+      if (!MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m), rate,
+                              marker)) {
+        return false;
+      }
+      markers.emplace(marker.startTicks, std::move(marker));
+    }
+  }
+
+  XMPTrack& track = tracks_.emplace_back(type, name, rate);
+  track.markers_ = std::move(markers);
+  track.itemIndex_ = index;
+  return true;
 }
 
 // --- Writing -------------------------------------------------------------------------------------

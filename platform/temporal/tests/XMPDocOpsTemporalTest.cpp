@@ -240,6 +240,39 @@ TEST(XMPDocOpsTemporalReadTest, UnreadableTracksAreSkippedAndKeptAsStored) {
   }
 }
 
+TEST(XMPDocOpsTemporalReadTest, FirstTrackOfATypeIsNoLaterOneWhenItCannotBeRead) {
+  std::string const unreadable = Marker("<xmpDM:duration>3</xmpDM:duration>");
+  struct Case {
+    char const* what;
+    std::string tracks;
+    char const* found;  // the first marker's name of the track found; null for none
+  } const cases[] = {
+      {"readable first", Track("Speech", "f25", Word("a", 0, 1)) +
+                             Track("Speech", "f25", Word("b", 0, 1)), "a"},
+      {"unreadable first", Track("Speech", "f25", unreadable) +
+                               Track("Speech", "f25", Word("b", 0, 1)), nullptr},
+      {"no frame rate first", Track("Speech", "", Word("a", 0, 1)) +
+                                  Track("Speech", "f25", Word("b", 0, 1)), nullptr},
+      {"unreadable after the first", Track("Speech", "f25", Word("a", 0, 1)) +
+                                         Track("Speech", "f25", unreadable), "a"},
+      {"unreadable of another type first", Track("Comment", "f25", unreadable) +
+                                               Track("Speech", "f25", Word("b", 0, 1)), "b"},
+      {"an item without a type first", "<rdf:li>Speech</rdf:li>" +
+                                           Track("Speech", "f25", Word("b", 0, 1)), "b"},
+      {"none", Track("Comment", "f25", Word("a", 0, 1)), nullptr},
+  };
+  for (Case const& c : cases) {
+    Opened opened(Packet(c.tracks));
+    XMPTrack* const track = opened.doc.FirstTrackOfType("Speech");
+    if (c.found == nullptr) {
+      EXPECT_EQ(track, nullptr) << c.what;
+    } else {
+      ASSERT_NE(track, nullptr) << c.what;
+      EXPECT_EQ(Names(*track).front(), c.found) << c.what;
+    }
+  }
+}
+
 TEST(XMPDocOpsTemporalReadTest, NoTracksWithoutObjectOrTrackList) {
   XMPDocOpsTemporal doc;
   EXPECT_FALSE(doc.OpenXMP(static_cast<__XMPMeta__*>(nullptr), nullptr, 0));

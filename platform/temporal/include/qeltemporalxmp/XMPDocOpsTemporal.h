@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 #include <boost/core/noncopyable.hpp>
 #include <korvelxmp/XMPMeta.h>
 #include <qeltemporalxmp/XMPTrack.h>
@@ -44,6 +46,11 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
   TrackListIterator TrackListIteratorBegin() { return tracks_.begin(); }
   TrackListIterator TrackListIteratorEnd() { return tracks_.end(); }
+
+  /// The track read from the first item of the XMP's track list whose trackType is type; null
+  /// when no item has that type, and when the first such item could not be read: it is not
+  /// listed, and a later track of the type is not taken in its place.
+  XMPTrack* FirstTrackOfType(std::string const& type);
 
   /// Tells the document that tracks or their markers were changed; PrepareForSave writes them.
   void TrackListChanged() { tracksChanged_ = true; }
@@ -82,6 +89,9 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
  private:
   void ReadTracks();
+  /// Lists the track of item index when it can be read; type (with typed) is its trackType when
+  /// it has one.
+  bool ReadTrack(std::int32_t index, std::string& type, bool& typed);
   /// A digest of the listed tracks as they stand in the XMP (read, or last written).
   std::uint64_t DigestOfTracks() const;
   /// Whether partKey overlaps the Tracks part and the digest remembered for instanceID of this
@@ -94,6 +104,9 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   korvel::xmp::XMPMetaPtr xmp_;
   std::string filePath_;
   TrackList tracks_;
+  /// The items of the track list that are structures with a trackType but could not be read:
+  /// (1-based item, type).
+  std::vector<std::pair<std::int32_t, std::string>> unreadableTracks_;
   bool tracksChanged_ = false;
   std::uint64_t tracksDigest_ = 0;
 };
