@@ -125,17 +125,51 @@ XMPTemporalMetadataInfo WordToMarker(WordInfo const& word) {
       "Speech", empty, empty, empty, params, qelcore::utility::UTF16to8(word.speaker), probability);
 }
 
+void StoreWordInMarker(WordInfo const& word, XMPTemporalMetadataInfo& marker) {
+  using Info = XMPTemporalMetadataInfo;
+  Info const stored = WordToMarker(word);
+  for (int field : {Info::kInfoField_Name, Info::kInfoField_Type, Info::kInfoField_Speaker,
+                    Info::kInfoField_Probability}) {
+    marker.SetMarkerField(field, MarkerField(stored, field));
+  }
+  marker.startTicks = stored.startTicks;
+  marker.durationTicks = stored.durationTicks;
+
+  // The word's parameters take the place of the first ones with their keys; a missing "primary"
+  // goes before the first "secondary", a missing "secondary" to the end.
+  std::vector<XMPCuePointParam> params;
+  XMPCuePointParam const* const wordPrimary =
+      word.primary.empty() ? nullptr : &stored.cuePointParams.front();
+  XMPCuePointParam const* const wordSecondary =
+      word.secondary.empty() ? nullptr : &stored.cuePointParams.back();
+  bool primaryPlaced = false;
+  bool secondaryPlaced = false;
+  for (XMPCuePointParam const& param : marker.cuePointParams) {
+    bool const isPrimary = param.Key() == PrimaryParamKey();
+    if (!isPrimary && param.Key() != SecondaryParamKey()) {
+      params.push_back(param);
+      continue;
+    }
+    if (!isPrimary && !primaryPlaced && wordPrimary != nullptr) {
+      params.push_back(*wordPrimary);
+      primaryPlaced = true;
+    }
+    bool& placed = isPrimary ? primaryPlaced : secondaryPlaced;
+    XMPCuePointParam const* const own = isPrimary ? wordPrimary : wordSecondary;
+    if (!placed && own != nullptr) params.push_back(*own);
+    placed = true;
+  }
+  if (!primaryPlaced && wordPrimary != nullptr) params.push_back(*wordPrimary);
+  if (!secondaryPlaced && wordSecondary != nullptr) params.push_back(*wordSecondary);
+  if (params != marker.cuePointParams) marker.cuePointParams = std::move(params);
+}
+
 // --- Tracks and paths ----------------------------------------------------------------------------
 
 XMPTrack* FindSpeechTrack(boost::shared_ptr<XMPDocOpsTemporal> const& doc) {
-  if (!doc) return nullptr;
-  std::string type;
-  for (TrackListIterator it = doc->TrackListIteratorBegin(); it != doc->TrackListIteratorEnd();
-       ++it) {
-    it->GetTrackType(type);
-    if (type == "Speech") return &*it;
-  }
-  return nullptr;
+  // A first speech track that cannot be read is no transcript; a later one is another track, and
+  // showing or editing it in its place would mislead.
+  return doc ? doc->FirstTrackOfType("Speech") : nullptr;
 }
 
 boost::shared_ptr<XMPDocOpsTemporal> OpenTemporalDocOps(

@@ -219,8 +219,9 @@ void TextTranscriptEditorView::StoreSelectedWord() {
   if (!selectedWordInfo) return;
   selectedWordInfo->probability = -1;
   if (HasSelectedWord()) {
-    // In place: the marker keeps its position and its key, the start never changes here.
-    selectedMarker->second = WordToMarker(*selectedWordInfo);
+    // In place: the marker keeps its position and its key, the start never changes here, and
+    // what other applications stored in it beside the word stays.
+    StoreWordInMarker(*selectedWordInfo, selectedMarker->second);
     boost::shared_ptr<XMPDocOpsTemporal> const document = temporalDoc;
     CommitTrackChanges();
     // A reload inside the commit has refreshed the selection and told the listeners already.

@@ -87,6 +87,14 @@ QELMETADATAUI_API XMPTemporalMetadataInfo WordToMarker(WordInfo const& word);
 
 // --- Markers and tracks (used by the view's parts) ----------------------------------------------
 
+/// Writes word into marker in place: the fields WordToMarker fills from a word (name, type
+/// "Speech", times, speaker, probability, and the "primary" and "secondary" cue-point
+/// parameters) take the word's values; what the word does not carry stays as the marker holds it
+/// (the comment, location, target and cue-point type, fields of other namespaces, and cue-point
+/// parameters with other keys, in their order). Of several parameters with one of the word's keys
+/// the first keeps its place with the word's value, the others go.
+void StoreWordInMarker(WordInfo const& word, XMPTemporalMetadataInfo& marker);
+
 /// The word that marker stores.
 WordInfo MarkerToWordInfo(XMPTemporalMetadataInfo const& marker);
 /// The marker's name, in UTF-16.
@@ -112,8 +120,8 @@ TickTime MarkerEndTime(XMPTemporalMetadataInfo const& marker);
 std::string const& PrimaryParamKey();
 std::string const& SecondaryParamKey();
 
-/// The first track of the document whose type is exactly "Speech"; null for an empty document or
-/// when there is none.
+/// The first track of the document whose type is exactly "Speech"; null for an empty document,
+/// when there is none, and when the first one cannot be read (a later one does not stand in).
 XMPTrack* FindSpeechTrack(boost::shared_ptr<XMPDocOpsTemporal> const& doc);
 /// A temporal document over the provider's current XMP object; empty when the provider (or its
 /// pointer) has no metadata, or when it merges several items whose tracks differ.

@@ -148,6 +148,68 @@ TEST_F(TranscriptWordModelTest, WordToMarkerWritesOnlyAlternativesThatAreNotEmpt
   }
 }
 
+// An edit writes the word into its marker and keeps what other applications stored beside it.
+TEST_F(TranscriptWordModelTest, StoringAWordKeepsWhatTheWordDoesNotCarry) {
+  Info marker("harbour", "checked by Ben", 3 * kFrame, 4 * kFrame, "Speech", "dock", "cam 2",
+              "Cue", {}, "Anna", "76");
+  marker.SetExtraFields({{"http://ns.example.test/review/", "state", "approved"}});
+  struct Case {
+    char const* what;
+    std::vector<XMPCuePointParam> stored;
+    char16_t const* primary;
+    char16_t const* secondary;
+    std::vector<XMPCuePointParam> written;
+  } const cases[] = {
+      {"other keys stay around the word's own",
+       {XMPCuePointParam("note", "loud"), XMPCuePointParam("primary", "harbor"),
+        XMPCuePointParam("flag", nullptr), XMPCuePointParam("secondary", "harder")},
+       u"arbour", u"",
+       {XMPCuePointParam("note", "loud"), XMPCuePointParam("primary", "arbour"),
+        XMPCuePointParam("flag", nullptr)}},
+      {"a repeated key keeps its first place only",
+       {XMPCuePointParam("primary", "a"), XMPCuePointParam("x", "1"),
+        XMPCuePointParam("primary", "b")},
+       u"b", u"",
+       {XMPCuePointParam("primary", "b"), XMPCuePointParam("x", "1")}},
+      {"new alternatives: primary before the first secondary, secondary last",
+       {XMPCuePointParam("x", "1"), XMPCuePointParam("secondary", "s"), XMPCuePointParam("y", "2")},
+       u"p", u"s2",
+       {XMPCuePointParam("x", "1"), XMPCuePointParam("primary", "p"),
+        XMPCuePointParam("secondary", "s2"), XMPCuePointParam("y", "2")}},
+      {"new alternatives of a marker without parameters",
+       {}, u"p", u"s",
+       {XMPCuePointParam("primary", "p"), XMPCuePointParam("secondary", "s")}},
+  };
+  for (Case const& c : cases) {
+    marker.cuePointParams = c.stored;
+    WordInfo const word(c.primary, c.secondary, u"Harbour", -1, Frames(3), Frames(6), u"Ben");
+    StoreWordInMarker(word, marker);
+    EXPECT_EQ(marker.cuePointParams, c.written) << c.what;
+    WordInfo const read = MarkerToWordInfo(marker);
+    EXPECT_EQ(read.text, u"Harbour") << c.what;
+    EXPECT_EQ(read.primary, c.primary) << c.what;
+    EXPECT_EQ(read.secondary, c.secondary) << c.what;
+    EXPECT_EQ(read.speaker, u"Ben") << c.what;
+    EXPECT_EQ(read.probability, -1) << c.what;
+    EXPECT_EQ(read.GetDuration(), Frames(6)) << c.what;
+  }
+  std::string text;
+  struct Kept {
+    int field;
+    char const* text;
+  } const kept[] = {{Info::kInfoField_Comment, "checked by Ben"},
+                    {Info::kInfoField_Location, "dock"},
+                    {Info::kInfoField_Target, "cam 2"},
+                    {Info::kInfoField_CuePointType, "Cue"},
+                    {Info::kInfoField_Type, "Speech"}};
+  for (Kept const& k : kept) {
+    marker.GetMarkerField(text, k.field);
+    EXPECT_EQ(text, k.text) << k.field;
+  }
+  ASSERT_EQ(marker.GetExtraFields().size(), 1u);
+  EXPECT_EQ(marker.GetExtraFields()[0].value, "approved");
+}
+
 TEST_F(TranscriptWordModelTest, ProbabilityThatIsNotOneIntegerReadsAsUnreadable) {
   struct Case {
     char const* text;
@@ -413,6 +475,71 @@ TEST_F(TranscriptWordModelTest, WordSetThroughTheFrameworkIsShownAndKeptByTheNex
   // The view's own save is no change of the tracks for it: the edited word stays selected.
   ASSERT_NE(view->SelectedWord(), nullptr);
   EXPECT_EQ(view->SelectedWord()->text, u"evening");
+}
+
+// The edited word's marker keeps the fields the word model does not own: another namespace's
+// field, the comment, and cue-point parameters with other keys.
+TEST_F(TranscriptWordModelTest, EditedMarkerKeepsTheFieldsOfOtherApplications) {
+  std::string const extra =
+      "<xmpDM:comment>checked</xmpDM:comment>"
+      "<rv:state xmlns:rv=\"http://ns.example.test/review/\">approved</rv:state>"
+      "<xmpDM:cuePointParams><rdf:Seq>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>primary</xmpDM:key>"
+      "<xmpDM:value>mourning</xmpDM:value></rdf:li>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>note</xmpDM:key>"
+      "<xmpDM:value>loud</xmpDM:value></rdf:li>"
+      "</rdf:Seq></xmpDM:cuePointParams>";
+  auto const provider = qeltest::ProviderFromPacket(
+      Identity() +
+      Tracks(Track("Speech", Word("Good", 0, 10) + Word("morning", 12, 8, extra) +
+                                 Word("all", 22, 5))));
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  view->SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  TypeIntoEditor(*view, u"evening");
+
+  auto const field = [&](std::string const& path) {
+    return qeltest::TextAt(provider, TracksItem("xmpDM:markers[2]/" + path));
+  };
+  EXPECT_EQ(field("xmpDM:name"), "evening");
+  EXPECT_EQ(field("xmpDM:probability"), "-1");
+  EXPECT_EQ(field("xmpDM:comment"), "checked");
+  qelmetadata::MetaDataReadAccess access(provider);
+  std::string state;
+  korvel::xmp::XMPMeta::FromRef(*access)->GetStructField(
+      korvel::xmp::ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers[2]",
+      "http://ns.example.test/review/", "state", &state, nullptr);
+  EXPECT_EQ(state, "approved");
+  EXPECT_EQ(field("xmpDM:cuePointParams[1]/xmpDM:key"), "primary");
+  EXPECT_EQ(field("xmpDM:cuePointParams[1]/xmpDM:value"), "mourning");
+  EXPECT_EQ(field("xmpDM:cuePointParams[2]/xmpDM:key"), "note");
+  EXPECT_EQ(field("xmpDM:cuePointParams[2]/xmpDM:value"), "loud");
+}
+
+// A first speech track that cannot be read is the transcript, unreadable: the view shows none
+// rather than a later speech track in its place, and no action of the user writes anything.
+TEST_F(TranscriptWordModelTest, AnUnreadableFirstSpeechTrackShowsNoTranscriptAndWritesNothing) {
+  std::string const unreadable =
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:startTime>x</xmpDM:startTime></rdf:li>";
+  qeltest::TemporaryFolder folder;
+  std::string const packet = qeltest::XMPPacket(
+      Identity() + Tracks(Track("Comment", Word("note", 0, 1)) +
+                          Track("Speech", Word("first", 0, 10) + unreadable) +
+                          Track("Speech", Word("second", 0, 10) + Word("track", 12, 5))));
+  folder.WriteFile("clip.xmp", packet);
+  auto const provider = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+  ASSERT_TRUE(provider->HasMetadata());
+  EXPECT_EQ(FindSpeechTrack(OpenTemporalDocOps(provider)), nullptr);
+
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  view->SelectWordAtTimecode(Frames(0), true);
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+  view->SetCurrentSearchTerm(u"second");
+  EXPECT_FALSE(view->SelectNextSearchOccurrence());
+  EXPECT_FALSE(view->AdvanceFocus(false, true));
+  TypeIntoEditor(*view, u"edited");
+  EXPECT_EQ(view->SelectedWord(), nullptr);
+  EXPECT_EQ(folder.ReadFile("clip.xmp"), packet);
 }
 
 TEST_F(TranscriptWordModelTest, EditOfAFileIsStoredInItsSidecar) {
