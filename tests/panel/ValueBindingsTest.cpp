@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <boost/make_shared.hpp>
 #include <qelcore/Error.h>
 #include <qelmetadata/Framework.h>
@@ -44,6 +46,9 @@ std::vector<TestProperty> BindingProperties() {
   p.push_back({"untypedFlag", qelmetadata::kPrimitiveType_Boolean});
   p.push_back({"count", qelmetadata::kPrimitiveType_Integer, std::string("integer")});
   p.push_back({"ratio", qelmetadata::kPrimitiveType_Real, std::string("real")});
+  p.push_back({"temperature", qelmetadata::kPrimitiveType_Integer, std::string("integer"), {}, 2000.0, 50000.0});
+  p.push_back({"tempo", qelmetadata::kPrimitiveType_Real, std::string("real"), {}, 10.0});
+  p.push_back({"urgency", qelmetadata::kPrimitiveType_Integer, std::string("integer"), {}, {}, 8.0});
   p.push_back({"fieldOrder", qelmetadata::kPrimitiveType_ClosedChoice, std::string("closedchoice"), {}, {}, {},
                {{"U", u"Upper Field First"}, {"L", u"Lower Field First"}}});
   p.push_back({"frameRate", qelmetadata::kPrimitiveType_OpenChoice, std::string("openchoice"), {}, {}, {},
@@ -368,6 +373,122 @@ TEST_F(ValueBindingsTest, AFieldWithFocusKeepsWhatTheUserTypesWhileItemsStillDif
   window_->Key(qelui::ui::kKeyCode_Return);
   EXPECT_EQ(qeltest::TextAt(one, PathOf("title")), "Both");
   EXPECT_EQ(qeltest::TextAt(two, PathOf("title")), "Both");
+}
+
+TEST_F(ValueBindingsTest, AnAbsentNumberShowsTheUnknownStateWhateverItsRange) {
+  // The range is set after the first value has been shown: it must not turn "nothing stored"
+  // into the range's end.
+  for (char const* property : {"count", "temperature", "tempo", "urgency"}) {
+    SCOPED_TRACE(property);
+    auto const control = Make(ValueOf(property));
+    auto* const number = As<UI_HotTextNumber>(control);
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(number->IsValueUnknown());
+    EXPECT_TRUE(Paints(*number, u"\u2014"));
+  }
+  // A stored value outside the range is shown clamped.
+  qeltest::SetTextAt(provider_, PathOf("temperature"), "100");
+  auto const stored = Make(ValueOf("temperature"));
+  EXPECT_FALSE(As<UI_HotTextNumber>(stored)->IsValueUnknown());
+  EXPECT_DOUBLE_EQ(As<UI_HotTextNumber>(stored)->GetValue(), 2000.0);
+}
+
+// Two items whose values differ at each of the number, text and choice properties.
+class DifferingItemsTest : public ValueBindingsTest {
+ protected:
+  DifferingItemsTest() {
+    for (auto const& item : {std::make_pair(one, "1"), std::make_pair(two, "2")}) {
+      qeltest::SetTextAt(item.first, PathOf("count"), item.second);
+      qeltest::SetTextAt(item.first, PathOf("temperature"), std::string("500") + item.second);
+      qeltest::SetTextAt(item.first, PathOf("fieldOrder"), item.second[0] == '1' ? "U" : "L");
+    }
+  }
+  Value Of(std::string const& property) const { return Value(PathOf(property), both); }
+  std::pair<std::string, std::string> Stored(std::string const& property) const {
+    return {qeltest::TextAt(one, PathOf(property)), qeltest::TextAt(two, PathOf(property))};
+  }
+
+  boost::shared_ptr<qelmetadata::PacketProvider> const one = qeltest::ProviderFromPacket("");
+  boost::shared_ptr<qelmetadata::PacketProvider> const two = qeltest::ProviderFromPacket("");
+  boost::shared_ptr<qelmetadata::MetaDataProvider> const both =
+      qelmetadata::MultipleItemsProvider::Create({one, two});
+};
+
+TEST_F(DifferingItemsTest, NumberFieldsAndPopUpsShowTheMixedState) {
+  for (char const* property : {"count", "temperature"}) {
+    SCOPED_TRACE(property);
+    auto const control = Make(Of(property));
+    auto* const number = As<UI_HotTextNumber>(control);
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(number->IsValueUnknown());
+    EXPECT_TRUE(Paints(*number, u"\u2014"));
+  }
+  auto const control = Make(Of("fieldOrder"));
+  auto* const popup = As<UI_Popup>(control);
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->IsValueUnknown());
+  EXPECT_TRUE(Paints(*popup, u"\u2014"));
+  EXPECT_FALSE(Paints(*popup, u"Upper Field First"));
+  EXPECT_FALSE(Paints(*popup, u"Lower Field First"));
+}
+
+TEST_F(DifferingItemsTest, AMixedNumberWritesNothingUntilAValueIsTyped) {
+  struct Case {
+    char const* name;
+    std::function<void(UI_HotTextNumber*, RootWindow&)> act;
+  } const cases[] = {
+      {"Return twice", [](UI_HotTextNumber* n, RootWindow& w) {
+         ASSERT_TRUE(n->UI_GainKeyboardFocus());
+         w.Key(qelui::ui::kKeyCode_Return);
+         w.Key(qelui::ui::kKeyCode_Return);
+       }},
+      {"click, then Return", [](UI_HotTextNumber* n, RootWindow& w) {
+         w.ClickNode(n);
+         w.Key(qelui::ui::kKeyCode_Return);
+       }},
+      {"click, then focus elsewhere", [](UI_HotTextNumber* n, RootWindow& w) {
+         w.ClickNode(n);
+         qelui::ui::UI_NodeManager::Get()->SetKeyboardFocus(nullptr);
+       }},
+      {"arrow keys", [](UI_HotTextNumber* n, RootWindow& w) {
+         ASSERT_TRUE(n->UI_GainKeyboardFocus());
+         w.Key(qelui::ui::kKeyCode_Up);
+         w.Key(qelui::ui::kKeyCode_Down);
+       }},
+      {"a sideways drag", [](UI_HotTextNumber* n, RootWindow& w) {
+         auto const from = RootWindow::PointIn(n);
+         w.Drag(from, qelui::ui::PointT<float>(from.x + 30, from.y));
+       }},
+      {"a drag cancelled with Escape", [](UI_HotTextNumber* n, RootWindow& w) {
+         auto const from = RootWindow::PointIn(n);
+         w.Press(from);
+         w.MoveTo(qelui::ui::PointT<float>(from.x + 30, from.y));
+         w.Key(qelui::ui::kKeyCode_Escape);
+         w.Release(from);
+       }},
+  };
+  for (Case const& c : cases) {
+    for (char const* property : {"count", "temperature"}) {
+      SCOPED_TRACE(std::string(c.name) + " on " + property);
+      auto const before = Stored(property);
+      auto const control = Make(Of(property));
+      auto* const number = As<UI_HotTextNumber>(control);
+      ASSERT_TRUE(number);
+      qeltest::NotificationCounter notifications(both);
+      c.act(number, *window_);
+      qelui::ui::UI_NodeManager::Get()->SetKeyboardFocus(nullptr);
+      EXPECT_EQ(notifications.Count(), 0);
+      EXPECT_EQ(Stored(property), before);
+      EXPECT_TRUE(number->IsValueUnknown());
+    }
+  }
+  // A typed value is written into every item.
+  auto const control = Make(Of("count"));
+  auto* const number = As<UI_HotTextNumber>(control);
+  ASSERT_TRUE(number->UI_GainKeyboardFocus());
+  window_->Type(u"7");
+  window_->Key(qelui::ui::kKeyCode_Return);
+  EXPECT_EQ(Stored("count"), std::make_pair(std::string("7"), std::string("7")));
 }
 
 TEST_F(ValueBindingsTest, AStaticTextShowsChoiceLabelsAndTruncatesLinksInTheMiddle) {

@@ -24,9 +24,10 @@ class NumberDragCapture : public ui::InputCapture {
  public:
   NumberDragCapture(UI_HotTextNumber* number, MouseEvent const& press)
       : InputCapture(boost::intrusive_ptr<UI_Node>(number), press), number_(number),
-        startValue_(number->GetValue()) {}
+        startValue_(number->GetValue()), startUnknown_(number->IsValueUnknown()) {}
   bool DoMouseEvent(MouseEvent const& event) override {
-    if (!event.IsAction(ui::kMouseAction_Drag)) return false;
+    // A mixed value has no number to drag from.
+    if (!event.IsAction(ui::kMouseAction_Drag) || startUnknown_) return false;
     float const dx = event.GetPosition().x - GetPressEvent().GetPosition().x;
     if (dx != 0 || moved_) {
       moved_ = true;
@@ -35,13 +36,18 @@ class NumberDragCapture : public ui::InputCapture {
     return false;
   }
   void End() override {
-    if (HasBeenCancelled()) number_->UserSetValue(startValue_, true);
-    else if (moved_) number_->UserSetValue(number_->GetValue(), true);
-    else number_->BeginInPlaceEdit();
+    if (HasBeenCancelled()) {
+      if (moved_) number_->UserSetValue(startValue_, true);
+    } else if (moved_) {
+      number_->UserSetValue(number_->GetValue(), true);
+    } else {
+      number_->BeginInPlaceEdit();
+    }
   }
  private:
   UI_HotTextNumber* number_;
   double startValue_;
+  bool startUnknown_;
   bool moved_ = false;
 };
 
@@ -51,6 +57,16 @@ UI_HotTextNumber::UI_HotTextNumber()
     : min_(-std::numeric_limits<double>::max()), max_(std::numeric_limits<double>::max()) {}
 
 double UI_HotTextNumber::Clamp(double v) const { return v < min_ ? min_ : (v > max_ ? max_ : v); }
+
+void UI_HotTextNumber::ClampInPlace() {
+  double const v = Clamp(value_);
+  if (v != value_) UI_Invalidate();
+  value_ = v;
+}
+
+U16String UI_HotTextNumber::StartEditText() const {
+  return IsValueUnknown() ? U16String() : Format(value_, editDecimals_);
+}
 
 void UI_HotTextNumber::SetValue(double value) {
   SetValueKnown();
@@ -102,6 +118,9 @@ bool UI_HotTextNumber::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& 
   if (event.CompareCode(ui::kKeyCode_Tab)) return false;
   if (!event.IsActionKeyDown()) return true;
   if (!editing_) {
+    bool const arrow = event.CompareShortcut(ui::kKeyCode_Up, ui::ModifierFlags()) ||
+                       event.CompareShortcut(ui::kKeyCode_Down, ui::ModifierFlags());
+    if (arrow && IsValueUnknown()) return true;
     if (event.CompareShortcut(ui::kKeyCode_Up, ui::ModifierFlags())) { UserSetValue(value_ + increment_, true); return true; }
     if (event.CompareShortcut(ui::kKeyCode_Down, ui::ModifierFlags())) { UserSetValue(value_ - increment_, true); return true; }
     char16_t const c = event.GetChar();
@@ -109,7 +128,7 @@ bool UI_HotTextNumber::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& 
                         event.CompareCode(ui::kKeyCode_Return) || event.CompareCode(ui::kKeyCode_Enter);
     if (!starts) return false;
     editing_ = true;
-    editText_ = (c != 0) ? U16String(1, c) : Format(value_, editDecimals_);
+    editText_ = (c != 0) ? U16String(1, c) : StartEditText();
     UI_Invalidate();
     return true;
   }
@@ -131,7 +150,7 @@ bool UI_HotTextNumber::UI_DoKeyboardEvent(UI_Node* target, KeyboardEvent const& 
 void UI_HotTextNumber::BeginInPlaceEdit() {
   if (editing_ || UI_IsDisabled()) return;
   editing_ = true;
-  editText_ = Format(value_, editDecimals_);
+  editText_ = StartEditText();
   UI_Invalidate();
 }
 

@@ -3,6 +3,10 @@
 // (interactive notifications, one change notification at the end); a click starts in-place
 // editing, committed by Return, Enter or focus loss; Up and Down with the focus step it. The
 // value is kept within the minimum and maximum.
+//
+// In the unknown (mixed) state there is no value to start from: editing starts with an empty
+// text, a commit of nothing typed keeps the state, and drags and arrow keys change nothing. So a
+// field showing mixed values reports no change until the user has typed a number.
 
 #include <qelui/controls/UI_ControlView.h>
 
@@ -18,8 +22,9 @@ class UI_HotTextNumber : public UI_InteractiveControlView {
   void SetInPlaceEditDecimalPlaces(int places) { editDecimals_ = places; }
   void SetIncrement(double increment) { increment_ = increment; }
   void SetEditTextFlags(Flags<unsigned long> flags) { editFlags_ = flags; }
-  void SetMinValue(double v) { min_ = v; SetValue(value_); }
-  void SetMaxValue(double v) { max_ = v; SetValue(value_); }
+  /// The bounds clamp the value; the unknown state stays as it is.
+  void SetMinValue(double v) { min_ = v; ClampInPlace(); }
+  void SetMaxValue(double v) { max_ = v; ClampInPlace(); }
   double GetMinValue() const { return min_; }
   double GetMaxValue() const { return max_; }
   int GetDecimalPlaces() const { return decimals_; }
@@ -39,6 +44,9 @@ class UI_HotTextNumber : public UI_InteractiveControlView {
 
  private:
   double Clamp(double v) const;
+  void ClampInPlace();
+  /// The text an edit starts with: the value's, or nothing in the unknown state.
+  U16String StartEditText() const;
   void EndEdit(bool commit);
   double value_ = 0.0;
   int decimals_ = 0;
