@@ -59,6 +59,23 @@ bool IsLeafPath(Path const& path) {
   return IsRangeEmpty(qelmetadata::ChildPaths(path));
 }
 
+Path SelectionPathOf(Path const& leaf) {
+  std::string const& from = leaf.propertyPath;
+  if (from.find('[') == std::string::npos) return leaf;
+  Path held = leaf;
+  std::string& to = held.propertyPath;
+  to.clear();
+  std::size_t copied = 0;
+  for (std::size_t open = from.find('['); open != std::string::npos; open = from.find('[', copied)) {
+    std::size_t const close = from.find(']', open);
+    if (close == std::string::npos) break;
+    to.append(from, copied, open + 1 - copied).append("1");
+    copied = close;
+  }
+  to.append(from, copied, std::string::npos);
+  return held;
+}
+
 void SelectLeafPath(PathSet& paths, Path const& path) {
   if (IsLeafPath(path)) paths.insert(path);
 }
@@ -128,11 +145,11 @@ void UpdatePathCheckbox(Path const& path, boost::intrusive_ptr<qelui::ui::UI_Sub
   if (box == nullptr) return;
   if (!IsLeafPath(path)) {
     ShowCount(*box, CountSelectedPathLeaves(selected, path), CountDisplayablePathLeaves(path));
-  } else if (forced.count(path) != 0) {
+  } else if (forced.count(SelectionPathOf(path)) != 0) {
     box->UI_SetEnabled(false);
     box->SetValue(qelui::controls::kCheckboxValue_Checked);
   } else {
-    SetCheckboxValue(label, selected.count(path) != 0);
+    SetCheckboxValue(label, selected.count(SelectionPathOf(path)) != 0);
   }
 }
 

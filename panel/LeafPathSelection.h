@@ -19,6 +19,11 @@ using SchemaP = boost::shared_ptr<qelmetadata::SchemaDefinition>;
 /// True when the path has no child paths.
 bool IsLeafPath(qelmetadata::Path const& path);
 
+/// The path by which a selection holds a leaf: the path with every array index written as [1],
+/// as the framework's descendant leaves name it. A field chosen once stands for that field in
+/// every item of its array, so "takes[3]/ns:note" is held as "takes[1]/ns:note".
+qelmetadata::Path SelectionPathOf(qelmetadata::Path const& leaf);
+
 /// Inserts (erases) the path when it is a leaf; a structure or array path changes nothing.
 void SelectLeafPath(PathSet& paths, qelmetadata::Path const& path);
 void DeselectLeafPath(PathSet& paths, qelmetadata::Path const& path);
@@ -47,7 +52,8 @@ bool TogglePathSelection(PathSet& paths, qelmetadata::Path const& path);
 void SetCheckboxValue(boost::intrusive_ptr<qelui::ui::UI_SubView> const& label, bool checked);
 
 /// Shows the path's state in its check box: a forced leaf checked and disabled, any other leaf
-/// checked when selected; a structure or array unchecked, checked or mixed by its leaves.
+/// checked when selected (both by its SelectionPathOf); a structure or array unchecked, checked or
+/// mixed by its leaves.
 void UpdatePathCheckbox(qelmetadata::Path const& path,
                         boost::intrusive_ptr<qelui::ui::UI_SubView> const& label,
                         PathSet const& forced, PathSet const& selected);

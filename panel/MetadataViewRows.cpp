@@ -159,7 +159,9 @@ void MetadataView::CreateViewForRow_PathLabel(RowP row, boost::intrusive_ptr<Met
         [this, rawRow, path](UI_ButtonChangedMessage* message) {
           OnPathCheckbox(message, rawRow, path);
         }));
-    UpdatePathCheckbox(path, box, PathSet(), selectedPaths);
+    // A forced-on leaf shows checked and disabled from its first views on, so that no click can
+    // take it out of the selection.
+    UpdatePathCheckbox(path, box, forcedOnPaths, selectedPaths);
     label = box;
   } else {
     boost::intrusive_ptr<UI_StaticText> const staticText(new UI_StaticText());

@@ -9,6 +9,8 @@
 #include <qelmetadataui/MetadataView.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <qelmetadataui/MetadataViewCell.h>
 #include <qelui/controls/UI_Checkbox.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
@@ -61,13 +63,20 @@ void MetadataView::OnSchemaCheckbox(UI_ButtonChangedMessage* /*message*/, Row* r
 
 void MetadataView::OnPathCheckbox(UI_ButtonChangedMessage* message, Row* row, Path const& path) {
   RowP const pathRow(row);
-  auto const member = selectedPaths.find(path);
-  if (member != selectedPaths.end()) {
-    selectedPaths.erase(member);
-  } else {
-    selectedPaths.insert(path);
-  }
   bool const leaf = IsLeafPath(path);
+  // A leaf is held by its selection path, the same for that field in every item of an array.
+  Path const member = leaf ? SelectionPathOf(path) : path;
+  auto const found = selectedPaths.find(member);
+  if (leaf && forcedOnPaths.count(member) != 0) {
+    // Only the host takes a forced-on leaf out of the selection; a follow-up of an equivalent
+    // leaves it chosen and its box checked and disabled.
+    selectedPaths.insert(member);
+    UpdateCheckboxInRow(pathRow);
+  } else if (found != selectedPaths.end()) {
+    selectedPaths.erase(found);
+  } else {
+    selectedPaths.insert(member);
+  }
   if (!leaf) {
     TogglePathRow(path, pathRow);
     // The toggle deselects forced-on fields too, while their boxes stay checked: put them back,
@@ -76,6 +85,8 @@ void MetadataView::OnPathCheckbox(UI_ButtonChangedMessage* message, Row* row, Pa
     UpdateCheckboxInRow(pathRow);
   }
   UpdateAncestorCheckboxes(pathRow);
+  // Inside an array the other items' rows show the same fields: bring their boxes in line too.
+  if (path.propertyPath.find('[') != std::string::npos) UpdateCheckboxesOfProperty(pathRow);
   // Only a click by the user reaches the equivalents here; a path that follows an equivalent
   // comes without a message. A structure or array has already handed its new state to its
   // equivalents while its boxes were set (SetRecursiveCheckboxState); flipping them once more
@@ -83,6 +94,18 @@ void MetadataView::OnPathCheckbox(UI_ButtonChangedMessage* message, Row* row, Pa
   if (message != nullptr && leaf) {
     UpdateEquivalentCheckBoxes(row, path, boost::logic::indeterminate);
   }
+}
+
+void MetadataView::UpdateCheckboxesOfProperty(RowP const& row) {
+  RowP top = row;
+  while (top->GetParentRow() && pathRows.count(top->GetParentRow()) != 0) top = top->GetParentRow();
+  // Rows below a closed row get new views, showing the set, when they are shown again.
+  std::function<void(RowP const&)> const update = [&](RowP const& shown) {
+    UpdateCheckboxInRow(shown);
+    if (!tree->IsRowOpen(shown)) return;
+    for (std::size_t i = 0; i < shown->CountChildRows(); ++i) update(shown->GetChildRow(i));
+  };
+  update(top);
 }
 
 // Toggling rows -----------------------------------------------------------------------------------
@@ -104,10 +127,11 @@ void MetadataView::SetRecursiveCheckboxState(RowP row, bool checked) {
   Path path;
   if (FindPathForRow(row, path)) {
     UpdateEquivalentCheckBoxes(row.get(), path, checked);
+    bool const leaf = IsLeafPath(path);
     // A forced-on path keeps its box, and so do the rows below it.
-    if (forcedOnPaths.count(path) != 0) return;
+    if (forcedOnPaths.count(leaf ? SelectionPathOf(path) : path) != 0) return;
     // The toggle has already set the leaves; a structure or array is a member while checked.
-    if (!IsLeafPath(path)) {
+    if (!leaf) {
       if (checked) {
         selectedPaths.insert(path);
       } else {
@@ -133,8 +157,9 @@ void MetadataView::UpdateCheckboxInRow(RowP row) {
   }
   auto const found = pathRows.find(row);
   if (found == pathRows.end()) return;
-  Path const path = found->second;
-  UpdatePathCheckbox(path, checkbox, forcedOnPaths, selectedPaths);
+  Path const& shown = found->second;
+  UpdatePathCheckbox(shown, checkbox, forcedOnPaths, selectedPaths);
+  Path const path = IsLeafPath(shown) ? SelectionPathOf(shown) : shown;
   // No state goes to the path's equivalents from here. A structure's box is a function of its own
   // leaves, and an equivalent structure follows through its leaves: a click on a leaf flips the
   // leaf's equivalents, and their ancestors are refreshed from their own leaves. Handing this
@@ -164,9 +189,26 @@ void MetadataView::UpdateEquivalentCheckBoxes(Row* /*row*/, Path const& path,
     }
     RowP const equivalentRow = FindRowForPath(pathRows, equivalent);
     if (!equivalentRow) continue;
-    bool const selected = selectedPaths.count(equivalent) != 0;
     bool const definite = !boost::logic::indeterminate(state);
-    if (definite && selected == bool(state)) continue;
+    bool const leaf = IsLeafPath(equivalent);
+    if (definite && leaf && (selectedPaths.count(SelectionPathOf(equivalent)) != 0) == bool(state)) {
+      continue;
+    }
+    if (definite && !leaf) {
+      // A structure is in the state when its leaves are: all chosen for checked, none for
+      // unchecked. A mixed one is in neither and follows either way.
+      std::uint64_t const chosen = CountSelectedPathLeaves(selectedPaths, equivalent);
+      bool const inState = state ? chosen > 0 && chosen >= CountDisplayablePathLeaves(equivalent)
+                                 : chosen == 0;
+      if (inState) {
+        if (state) {
+          selectedPaths.insert(equivalent);
+        } else {
+          selectedPaths.erase(equivalent);
+        }
+        continue;
+      }
+    }
     auto const follow = [&] {
       if (boost::intrusive_ptr<UI_Checkbox> const checkbox = CheckboxForRow(equivalentRow)) {
         checkbox->SetValue(checkbox->IsChecked() ? qelui::controls::kCheckboxValue_Unchecked
@@ -179,7 +221,7 @@ void MetadataView::UpdateEquivalentCheckBoxes(Row* /*row*/, Path const& path,
     // hold, not by the state it is to take: a mixed one chooses all, and one whose leaves are all
     // chosen while it is not a member chooses none. When the toggle went the other way, a second
     // one brings it to the state.
-    if (definite && !IsLeafPath(equivalent)) {
+    if (definite && !leaf) {
       std::uint64_t const chosen = CountSelectedPathLeaves(selectedPaths, equivalent);
       bool const allChosen = chosen > 0 && chosen >= CountDisplayablePathLeaves(equivalent);
       if (allChosen != bool(state)) follow();

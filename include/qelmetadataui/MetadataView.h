@@ -228,6 +228,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void SetRecursiveCheckboxState(RowP row, bool checked);
   void UpdateCheckboxInRow(RowP row);
   void UpdateAncestorCheckboxes(RowP row);
+  /// The boxes of the shown rows of the top-level property that holds row.
+  void UpdateCheckboxesOfProperty(RowP const& row);
   void UpdateEquivalentCheckBoxes(Row* row, Path const& path, boost::logic::tribool state);
 
   // Keyboard focus traversal.

@@ -40,6 +40,23 @@ std::string Describe(Box box) {
   return "?";
 }
 
+// Opens every row as the user would, so that every row is displayed and has its views.
+void OpenEveryRow(qeltest::InspectableMetadataView& view) {
+  auto* const tree = view.GetTree();
+  for (bool opened = true; opened;) {
+    opened = false;
+    for (RowP const& row : tree->GetOpenedRows()) {
+      if (row->CountChildRows() > 0 && !tree->IsRowOpen(row)) {
+        tree->ToggleRowByUser(row);
+        opened = true;
+        break;
+      }
+    }
+  }
+}
+
+void PrintTo(Box box, std::ostream* os) { *os << Describe(box); }
+
 UI_Checkbox* CheckboxOf(RowP const& row) {
   if (!row) return nullptr;
   auto const cellView = row->GetCellView(0);
@@ -83,20 +100,7 @@ class MetadataViewSelectionTest : public ::testing::Test {
   Path S(std::string const& propertyPath) const { return qeltest::SchemaPath(shots, propertyPath); }
   Path N(std::string const& propertyPath) const { return qeltest::SchemaPath(sound, propertyPath); }
 
-  // Opens every row as the user would, so that every row is displayed and has its views.
-  void OpenAll() {
-    auto* const tree = panel.view->GetTree();
-    for (bool opened = true; opened;) {
-      opened = false;
-      for (RowP const& row : tree->GetOpenedRows()) {
-        if (row->CountChildRows() > 0 && !tree->IsRowOpen(row)) {
-          tree->ToggleRowByUser(row);
-          opened = true;
-          break;
-        }
-      }
-    }
-  }
+  void OpenAll() { OpenEveryRow(*panel.view); }
 
   // What the host gives the panel before it shows it: the rows are built anew and show it.
   void HostSets(PathSet const& selected, PathSet const& forced = PathSet()) {
@@ -364,6 +368,153 @@ TEST_F(MetadataViewSelectionTest, TheEquivalentsOfAnAncestorDoNotFollowItsRefres
   EXPECT_EQ(Names(Selected()), Names(PathSet{S("camera"), S("camera/shot:make"),
                                              S("camera/shot:lens"), N("desk/snd:model")}));
   EXPECT_EQ(StateOf(BoxOf(N("desk/snd:channels"))), Box::Unchecked);
+}
+
+TEST_F(MetadataViewSelectionTest, AMixedEquivalentStructureFollowsAClickThatChoosesTheStructure) {
+  Click(N("desk/snd:model"));
+  ASSERT_EQ(StateOf(BoxOf(N("desk"))), Box::Mixed);
+  Equivalent(S("camera"), {N("desk")});
+
+  Click(S("camera"));
+  EXPECT_EQ(StateOf(BoxOf(S("camera"))), Box::Checked);
+  EXPECT_EQ(StateOf(BoxOf(N("desk"))), Box::Checked);
+  EXPECT_EQ(StateOf(BoxOf(N("desk/snd:channels"))), Box::Checked);
+  EXPECT_EQ(Names(Selected()),
+            Names(PathSet{S("camera"), S("camera/shot:make"), S("camera/shot:lens"), N("desk"),
+                          N("desk/snd:model"), N("desk/snd:channels")}));
+}
+
+// --- Forced-on leaves ----------------------------------------------------------------------------
+
+TEST_F(MetadataViewSelectionTest, AForcedOnLeafIsCheckedAndDisabledFromItsFirstViewsOn) {
+  // Title is forced on and chosen, Scene forced on without being chosen.
+  HostSets({S("title")}, {S("title"), S("scene")});
+  for (Path const& path : {S("title"), S("scene")}) {
+    SCOPED_TRACE(path.propertyPath);
+    ASSERT_NE(BoxOf(path), nullptr);
+    EXPECT_EQ(StateOf(BoxOf(path)), Box::Checked);
+    EXPECT_FALSE(BoxOf(path)->UI_IsEnabled());
+  }
+  // A click on the disabled box changes nothing.
+  Click(S("title"));
+  EXPECT_TRUE(IsSelected(S("title")));
+  EXPECT_EQ(StateOf(BoxOf(S("title"))), Box::Checked);
+}
+
+TEST_F(MetadataViewSelectionTest, AForcedOnLeafStaysChosenWhenItsEquivalentIsUnchecked) {
+  HostSets({S("title"), N("mixer")}, {S("title")});
+  Equivalent(N("mixer"), {S("title")});
+
+  Click(N("mixer"));
+  EXPECT_FALSE(IsSelected(N("mixer")));
+  EXPECT_TRUE(IsSelected(S("title")));
+  EXPECT_EQ(StateOf(BoxOf(S("title"))), Box::Checked);
+  EXPECT_FALSE(BoxOf(S("title"))->UI_IsEnabled());
+  // It stays chosen through a schema click that unchooses every leaf of its schema, too.
+  Click(shots);
+  Click(shots);
+  EXPECT_TRUE(IsSelected(S("title")));
+  EXPECT_EQ(StateOf(BoxOf(S("title"))), Box::Checked);
+}
+
+// --- Arrays of structures ------------------------------------------------------------------------
+
+// Log: a text and an array of takes (note, by) holding three items. The leaf paths of the array
+// name its first item, "takes[1]/log:note", and stand for that field in every item.
+class MetadataViewArraySelectionTest : public ::testing::Test {
+ protected:
+  MetadataViewArraySelectionTest()
+      : log(qeltest::SchemaBuilder("log", "Log")
+                .Text("title", "Title")
+                .StructureArray("takes", "Takes", {{"note", "Note"}, {"by", "By"}})
+                .Register()),
+        panel(400, 600, qelmetadata::MakeSchemaDefinitionRange({log})) {
+    std::string items;
+    for (char const* note : {"one", "two", "three"}) {
+      items += std::string("<rdf:li rdf:parseType=\"Resource\"><log:note>") + note +
+               "</log:note><log:by>Ana</log:by></rdf:li>";
+    }
+    panel.view->SetAllowPropertySelection(true);
+    panel.view->SetProvider(qeltest::ProviderFromPacket(
+        qeltest::PacketForSchemas({log}, "<log:takes><rdf:Seq>" + items + "</rdf:Seq></log:takes>")));
+    Rebuild();
+  }
+
+  Path L(std::string const& propertyPath) const { return qeltest::SchemaPath(log, propertyPath); }
+
+  // Builds the rows anew, opens all of them and paints: every row has fresh views.
+  void Rebuild() {
+    panel.view->RefilterMetadataFieldsForRapidFindString();
+    OpenEveryRow(*panel.view);
+    panel.window->PaintToNewSurface();
+  }
+  void Click(std::string const& propertyPath) {
+    UI_Checkbox* const box = CheckboxOf(panel.view->RowForPath(L(propertyPath)));
+    ASSERT_NE(box, nullptr) << propertyPath;
+    panel.window->ClickNode(box);
+    panel.window->PaintToNewSurface();
+  }
+  // Every row's box, by property path.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (RowP const& row : panel.view->GetTree()->GetOpenedRows()) {
+      Path path;
+      if (!panel.view->FindPathForRow(row, path)) continue;
+      boxes.push_back(path.propertyPath + " " + Describe(StateOf(CheckboxOf(row))));
+    }
+    return boxes;
+  }
+  PathSet Selected() const {
+    PathSet paths;
+    panel.view->GetSelectedPaths(paths);
+    return paths;
+  }
+  std::vector<std::string> Chosen() const {
+    std::vector<std::string> paths;
+    for (Path const& path : Selected()) paths.push_back(path.propertyPath);
+    return paths;
+  }
+
+  qeltest::ScopedMetadataFramework framework;
+  SchemaP const log;
+  qeltest::PanelOfSize panel;
+};
+
+TEST_F(MetadataViewArraySelectionTest, EveryItemsFieldShowsAndChangesTheChoiceOfThatField) {
+  std::vector<std::string> const items = {"takes[1]", "takes[2]", "takes[3]"};
+  Click("takes");
+  for (std::string const& item : items) {
+    for (char const* field : {"/log:note", "/log:by"}) {
+      EXPECT_EQ(StateOf(CheckboxOf(panel.view->RowForPath(L(item + field)))), Box::Checked)
+          << item + field;
+    }
+  }
+  // Unchecking the note of the second take unchooses the note of every take.
+  Click("takes[2]/log:note");
+  EXPECT_EQ(Selected().count(L("takes[1]/log:note")), 0u);
+  EXPECT_EQ(Selected().count(L("takes[2]/log:note")), 0u);
+  EXPECT_EQ(Selected().count(L("takes[1]/log:by")), 1u);
+  for (std::string const& item : items) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(StateOf(CheckboxOf(panel.view->RowForPath(L(item + "/log:note")))), Box::Unchecked);
+    EXPECT_EQ(StateOf(CheckboxOf(panel.view->RowForPath(L(item + "/log:by")))), Box::Checked);
+    EXPECT_EQ(StateOf(CheckboxOf(panel.view->RowForPath(L(item)))), Box::Mixed);
+  }
+  EXPECT_EQ(StateOf(CheckboxOf(panel.view->RowForPath(L("takes")))), Box::Mixed);
+}
+
+TEST_F(MetadataViewArraySelectionTest, ARebuildShowsTheBoxesThatClicksLeft) {
+  // Each step: the boxes after the click are those that the rows built anew show.
+  for (char const* clicked : {"takes", "takes[2]/log:note", "takes[3]", "takes[1]/log:by",
+                              "takes[2]/log:by", "title", "takes[3]/log:note", "takes"}) {
+    SCOPED_TRACE(std::string("after a click on ") + clicked);
+    Click(clicked);
+    std::vector<std::string> const afterClick = Boxes();
+    std::vector<std::string> const chosen = Chosen();
+    Rebuild();
+    EXPECT_EQ(Boxes(), afterClick);
+    EXPECT_EQ(Chosen(), chosen);
+  }
 }
 
 }  // namespace
