@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <iterator>
 #include <qelmetadata/MetaDataProvider.h>
+#include <qelmetadata/PathQueries.h>
 #include <qelmetadataui/FocusMover.h>
 #include <qelmetadataui/MetadataViewCell.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/ui/UI_NodeManager.h>
 
+#include "panel/ControlFactory.h"
 #include "panel/PathRules.h"
+#include "panel/ValueBindings.h"
 
 namespace qelmetadataui {
 
@@ -93,7 +96,23 @@ bool MetadataView::IsFocusableRow(RowP row) {
   auto const found = pathRows.find(row);
   if (found == pathRows.end()) return false;
   Path const& path = found->second;
-  return IsPathEditable(path) && provider && provider->CanAccessPath(path, true);
+  if (!IsPathEditable(path) || !provider || !provider->CanAccessPath(path, true)) return false;
+  return CanValueTakeFocus(row, path);
+}
+
+bool MetadataView::CanValueTakeFocus(RowP const& row, Path const& path) const {
+  // A panel in a closed section, a disabled row, a value shown read-only as a static text and a
+  // value the control state hides cannot hold the focus: giving it to them would keep the focus
+  // where it is, so Tab would never get past them.
+  if (!displayPropertyValue || disabledPaths.count(path) != 0 || !UI_IsVisible()) return false;
+  if (MetadataViewCell* const cell = MetadataCellForRow(row)) {
+    boost::intrusive_ptr<qelui::ui::UI_SubView> const value = cell->GetChild_Value();
+    return value && value->UI_IsShown() && !value->UI_IsDisabled() && value->UI_WantsKeyboardFocus();
+  }
+  // The row's views are not built yet: the value control they will get.
+  boost::optional<qelmetadata::PrimitiveType> const kind = qelmetadata::PrimitiveTypeOfPath(path);
+  return kind && GetsEditingControl(path, *kind, readOnlyPaths.count(path) != 0) &&
+         IsValueControlShown(qelmetadata::Value(path, provider));
 }
 
 MetadataView::RowP MetadataView::NextFocusableRow(bool forward, RowP current) {
@@ -145,25 +164,29 @@ void MetadataView::HackAdvanceFocus(bool forward, UI_Node* from) {
     }
   }
 
-  RowP const nextRow = NextFocusableRow(forward, currentRow);
-  if (nextRow == currentRow) {
-    if (focusMover != nullptr) {
-      focusMover->MoveFocusOut(this, forward);
-    } else if (keyboardFilter) {
-      UI_Node* const neighbour = forward ? focusNext : focusPrevious;
-      if (neighbour != nullptr) neighbour->UI_GainKeyboardFocus();
+  // A row whose value turns out not to take the focus once its views are built is passed over
+  // like one known beforehand not to: the walk goes on from it.
+  for (RowP row = currentRow;;) {
+    RowP const nextRow = NextFocusableRow(forward, row);
+    // No focusable row on this side (also when the walk found none at all and returned its
+    // start): the focus leaves the panel in the direction it was going.
+    if (nextRow == row || !IsFocusableRow(nextRow)) {
+      if (focusMover != nullptr) {
+        focusMover->MoveFocusOut(this, forward);
+      } else if (keyboardFilter) {
+        UI_Node* const neighbour = forward ? focusNext : focusPrevious;
+        if (neighbour != nullptr) neighbour->UI_GainKeyboardFocus();
+      }
+      return;
     }
-    return;
-  }
-  if (!nextRow) return;
-
-  tree->ScrollRowIntoView(nextRow);
-  MetadataViewCell* const cell = MetadataCellForRow(nextRow);
-  if (cell == nullptr) return;
-  if (auto const value = cell->GetChild_Value()) {
-    value->UI_GainKeyboardFocus();
-  } else {
-    MoveOutToNextNodeFocusOrder(forward);
+    tree->ScrollRowIntoView(nextRow);
+    MetadataViewCell* const cell = MetadataCellForRow(nextRow);
+    if (cell != nullptr && !cell->GetChild_Value()) {
+      MoveOutToNextNodeFocusOrder(forward);
+      return;
+    }
+    if (cell != nullptr && cell->GetChild_Value()->UI_GainKeyboardFocus()) return;
+    row = nextRow;
   }
 }
 

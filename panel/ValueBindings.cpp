@@ -310,10 +310,20 @@ void UpdateControlState(Value const& value, boost::intrusive_ptr<qelui::ui::UI_N
   node->UI_SetDisabled(disabled);
   if (UI_ControlView* const control = dynamic_cast<UI_ControlView*>(node.get()))
     control->SetWantsKeyboardFocus(!disabled);
-  bool const shown = result == qelmetadata::kGetValueResult_Single ||
-                     result == qelmetadata::kGetValueResult_Multiple ||
-                     (HasMetadata(value.provider) && provider.CanAccessPath(value.path, false));
-  node->UI_Show(shown);
+  node->UI_Show(IsValueControlShown(value, result));
+}
+
+bool IsValueControlShown(Value const& value, GetValueResult result) {
+  return result == qelmetadata::kGetValueResult_Single ||
+         result == qelmetadata::kGetValueResult_Multiple ||
+         (HasMetadata(value.provider) && value.provider->CanAccessPath(value.path, false));
+}
+
+bool IsValueControlShown(Value const& value) {
+  U8String stored;
+  GetValueResult result;
+  FetchAtPath(value, stored, result);
+  return IsValueControlShown(value, result);
 }
 
 void RefreshControl(Value const& value, boost::shared_ptr<Control> const& control, bool forceReadOnly) {

@@ -42,6 +42,11 @@ void UpdateHotTextNumberControl(qelmetadata::Value const& value,
 /// value changed.
 void SetTextValue(qelmetadata::Value const& value, qelcore::U16String const& text);
 
+/// Whether the value's control is shown: the value is found (once or differing), or the provider
+/// has metadata and lets the path be read.
+bool IsValueControlShown(qelmetadata::Value const& value);
+bool IsValueControlShown(qelmetadata::Value const& value, qelmetadata::GetValueResult result);
+
 /// The provider is set and has an XMP object.
 bool HasMetadata(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider);
 

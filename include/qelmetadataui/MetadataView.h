@@ -239,6 +239,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
                           qelui::ui::KeyboardEvent const& event) override;
   RowP NextFocusableRow(bool forward, RowP current);
   bool IsFocusableRow(RowP row);
+  /// Whether the row's value control, built or still to be built, can hold the keyboard focus.
+  bool CanValueTakeFocus(RowP const& row, Path const& path) const;
 
   // Fields.
   /// The search text, case-folded; non-empty while the user searches.

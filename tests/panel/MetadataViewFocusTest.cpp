@@ -4,6 +4,7 @@
 
 #include <qelmetadataui/MetadataView.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
@@ -133,18 +134,24 @@ class MetadataViewFocusTest : public ::testing::Test {
     return node == nullptr ? "nothing" : "another node";
   }
   // The focus after each of count presses, named.
+  // The values are looked up after each press: Tab builds the views of rows it scrolls to.
   std::vector<std::string> FocusWalk(bool backward, int count) {
-    std::vector<std::pair<UI_Node*, std::string>> names = {{previous.get(), "previous"},
-                                                           {next.get(), "next"}};
-    for (char const* name : {"title", "locked", "scene", "take"})
-      names.push_back({ValueOf(S(name)), name});
-    names.push_back({ValueOf(N("mixer")), "mixer"});
     std::vector<std::string> walk;
     for (int i = 0; i < count; ++i) {
       Press(backward);
+      std::vector<std::pair<UI_Node*, std::string>> names = {{previous.get(), "previous"},
+                                                             {next.get(), "next"}};
+      for (char const* name : {"title", "locked", "scene", "take"})
+        names.push_back({ValueOf(S(name)), name});
+      names.push_back({ValueOf(N("mixer")), "mixer"});
       walk.push_back(NameOf(Focus(), names));
     }
     return walk;
+  }
+  // The rows built anew, as the host's new path sets take effect, and painted.
+  void Rebuild() {
+    view->RefilterMetadataFieldsForRapidFindString();
+    window->PaintToNewSurface();
   }
 
   qeltest::ScopedMetadataFramework framework;
@@ -198,6 +205,51 @@ TEST_F(MetadataViewFocusTest, TabScrollsTheNextValueIntoViewAndFocusesItsNewlyBu
   EXPECT_TRUE(view->GetTree()->IsRowVisible(mixer));
   ASSERT_NE(ValueOf(N("mixer")), nullptr);
   EXPECT_EQ(Focus(), ValueOf(N("mixer")));
+}
+
+TEST_F(MetadataViewFocusTest, TabSkipsRowsWhoseValueCannotTakeTheFocus) {
+  using Walk = std::vector<std::string>;
+  struct Case {
+    char const* name;
+    std::function<void(MetadataView&)> set;
+    Walk forward;   // from the node before the panel
+    Walk backward;  // from the node after it
+  } const cases[] = {
+      {"a disabled row", [&](MetadataView& v) { v.SetDisabledPaths({S("scene")}); },
+       {"title", "mixer", "next"}, {"mixer", "title", "previous"}},
+      {"a row read-only for the host", [&](MetadataView& v) { v.SetReadOnlyPaths({S("scene")}); },
+       {"title", "mixer", "next"}, {"mixer", "title", "previous"}},
+      {"the last row disabled", [&](MetadataView& v) { v.SetDisabledPaths({N("mixer")}); },
+       {"title", "scene", "next"}, {"scene", "title", "previous"}},
+      {"the first row read-only", [&](MetadataView& v) { v.SetReadOnlyPaths({S("title")}); },
+       {"scene", "mixer", "next"}, {"mixer", "scene", "previous"}},
+  };
+  // With room for every row, and with room for three, where rows below have no views until Tab
+  // scrolls to them.
+  for (float const height : {kPanelHeight, 3 * view->GetTree()->GetRowHeight()}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (height < kPanelHeight ? ", three rows shown" : ""));
+      view->SetDisabledPaths({});
+      view->SetReadOnlyPaths({});
+      c.set(*view);
+      PlacePanel(height);
+      Rebuild();
+      previous->UI_GainKeyboardFocus();
+      EXPECT_EQ(FocusWalk(false, 3), c.forward);
+      Rebuild();
+      next->UI_GainKeyboardFocus();
+      EXPECT_EQ(FocusWalk(true, 3), c.backward);
+    }
+  }
+}
+
+TEST_F(MetadataViewFocusTest, AHiddenPanelPassesTheFocusOnInTheDirectionItWasGoing) {
+  view->UI_Show(false);  // as in a closed section
+  previous->UI_GainKeyboardFocus();
+  Press();
+  EXPECT_EQ(Focus(), next.get());
+  Press(true);
+  EXPECT_EQ(Focus(), previous.get());
 }
 
 // --- Leaving the panel ---------------------------------------------------------------------------
