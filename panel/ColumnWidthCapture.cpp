@@ -8,15 +8,15 @@ namespace qelmetadataui {
 using qelui::ui::UI_NodeManager;
 
 ColumnWidthCapture::ColumnWidthCapture(MetadataViewCell* cell, qelui::ui::MouseEvent const& press,
-                                       float startWidth)
+                                       float startSharedWidth)
     : InputCapture(boost::intrusive_ptr<qelui::ui::UI_Node>(cell), press),
       cell(cell),
-      startWidth(startWidth) {}
+      startSharedWidth(startSharedWidth) {}
 
 ColumnWidthCapture::~ColumnWidthCapture() = default;
 
 void ColumnWidthCapture::End() {
-  if (HasBeenCancelled() && cell != nullptr) cell->SetLabelWidth(startWidth);
+  if (HasBeenCancelled() && cell != nullptr) cell->SetSharedLabelWidth(startSharedWidth);
 }
 
 bool ColumnWidthCapture::DoMouseEvent(qelui::ui::MouseEvent const& event) {

@@ -10,8 +10,12 @@ class MetadataViewCell;
 
 class ColumnWidthCapture : public qelui::ui::InputCapture {
  public:
-  /// startWidth: the cell's label width at the press, which a cancel restores.
-  ColumnWidthCapture(MetadataViewCell* cell, qelui::ui::MouseEvent const& press, float startWidth);
+  /// startSharedWidth: the shared label width at the press, which a cancel restores. It is kept in
+  /// the tree's coordinates: the cell may have left its tree by the time the drag is cancelled
+  /// (a rebuild of the panel removes its rows, and with them the capture's cell), and in a narrow
+  /// cell the edge shown is not the shared one.
+  ColumnWidthCapture(MetadataViewCell* cell, qelui::ui::MouseEvent const& press,
+                     float startSharedWidth);
   ~ColumnWidthCapture() override;
 
   /// A cancelled drag puts the width back to the one at the press.
@@ -24,7 +28,7 @@ class ColumnWidthCapture : public qelui::ui::InputCapture {
  private:
   // The base holds the same cell as its node, which keeps it alive for the whole drag.
   MetadataViewCell* cell;
-  float startWidth;
+  float startSharedWidth;
 };
 
 }  // namespace qelmetadataui

@@ -63,16 +63,33 @@ float MetadataViewCell::GetLabelWidth() const {
   return toCell.sx * MetadataView::GetSharedLabelWidth() + toCell.tx;
 }
 
+float MetadataViewCell::ClampLabelWidth(float width) const {
+  float const limit = UI_GetLocalRectF(false).width - kMinValueRoom;
+  float const clamped = limit > width ? width : limit;
+  return clamped > kMinLabelWidth ? clamped : kMinLabelWidth;
+}
+
+float MetadataViewCell::GetShownLabelWidth() const {
+  // The shared edge, set in a wider panel, may lie beyond what this cell can give the label: the
+  // cell then shows its edge where a drag in it could have put it, so that its value keeps its
+  // room and the edge stays inside the cell, drawn and grabbable. The shared width is left as it
+  // is for the panels that have room for it.
+  float const width = GetLabelWidth();
+  if (!sharesLabelColumn) return width;
+  float const shown = ClampLabelWidth(width);
+  float const cellWidth = UI_GetLocalRectF(false).width;
+  return shown < cellWidth ? shown : cellWidth;
+}
+
 void MetadataViewCell::SetLabelWidth(float width) {
   // A cell without a label column of its own (its label takes the whole cell) would otherwise
   // write a width derived from its own size into the column that the sharing cells use.
   if (!sharesLabelColumn) return;
-  RectT<float> const bounds = UI_GetLocalRectF(false);
-  float const limit = bounds.width - kMinValueRoom;
-  float clamped = limit > width ? width : limit;
-  clamped = clamped > kMinLabelWidth ? clamped : kMinLabelWidth;
   ScaleMatrixT<float> const toTree = UI_Node::UI_GetSelfToSpecificParentMatrix(this, tree);
-  float const shared = toTree.sx * clamped + toTree.tx;
+  SetSharedLabelWidth(toTree.sx * ClampLabelWidth(width) + toTree.tx);
+}
+
+void MetadataViewCell::SetSharedLabelWidth(float shared) {
   if (shared == MetadataView::GetSharedLabelWidth()) return;
   MetadataView::SetSharedLabelWidth(shared);
   PlaceChildren();
@@ -81,13 +98,14 @@ void MetadataViewCell::SetLabelWidth(float width) {
 
 void MetadataViewCell::PlaceChildren() const {
   RectT<float> const r = UI_GetLocalRectF(false);
-  float const labelWidth = GetLabelWidth();
+  float const labelWidth = GetShownLabelWidth();
   float const right = r.x + r.width;
   if (label) label->UI_SetLocalRectF(RectT<float>(r.x, r.y, labelWidth, r.height));
   if (value) {
     float const x = r.x + labelWidth + kValueGap;
     float width = right - x;
     if (hasLinkButton && (right - kLinkRoom) > x) width = (right - kLinkRoom) - x;
+    if (width < 0) width = 0;
     if (dynamic_cast<qelui::controls::UI_Checkbox*>(value.get()) != nullptr) {
       value->UI_SetLocalRectF(RectT<float>(x, r.y + kCheckboxDrop, width, r.height - kCheckboxDrop));
     } else {
@@ -109,14 +127,14 @@ void MetadataViewCell::UI_Draw(qelui::pictor::Pictor* pictor) const {
   }
   if (value || link) {
     RectT<float> const r = UI_GetLocalRectF(false);
-    qelui::utils::DrawLineRect(pictor, RectT<float>(GetLabelWidth(), r.y, kColumnLineWidth, r.height),
+    qelui::utils::DrawLineRect(pictor, RectT<float>(GetShownLabelWidth(), r.y, kColumnLineWidth, r.height),
                                qelui::pictor::GetColor(qelui::pictor::kTheme_LabelColumnLine));
   }
   UI_Node::UI_Draw(pictor);
 }
 
 bool MetadataViewCell::IsInGrabZone(float x) const {
-  return sharesLabelColumn && std::fabs(GetLabelWidth() - x) < kGrabHalfWidth;
+  return sharesLabelColumn && std::fabs(GetShownLabelWidth() - x) < kGrabHalfWidth;
 }
 
 bool MetadataViewCell::UI_DoMouseEvent(UI_Node*, MouseEvent const& event) {
@@ -124,7 +142,8 @@ bool MetadataViewCell::UI_DoMouseEvent(UI_Node*, MouseEvent const& event) {
       !IsInGrabZone(event.GetPosition().x)) {
     return false;
   }
-  qelui::ui::InputCaptureP const capture(new ColumnWidthCapture(this, event, GetLabelWidth()));
+  qelui::ui::InputCaptureP const capture(
+      new ColumnWidthCapture(this, event, MetadataView::GetSharedLabelWidth()));
   UI_NodeManager::Get(false)->BeginInputCapture(capture);
   return true;
 }

@@ -50,7 +50,13 @@ class QELMETADATAUI_API MetadataViewCell : public qelui::ui::UI_SubView {
   /// the tree; every other cell re-places itself when it is next drawn. Does nothing for a cell
   /// that does not share the label column.
   void SetLabelWidth(float width);
-  /// Places label, value and link against the label column.
+  /// Puts the shared edge at sharedWidth (tree coordinates) as it stands, as a cancelled drag
+  /// does; a change re-places this cell and invalidates the tree.
+  void SetSharedLabelWidth(float sharedWidth);
+  /// Where this cell draws its edge and places its children: the label width, kept within the
+  /// limits of SetLabelWidth (and the cell) for a sharing cell too narrow for the shared width.
+  float GetShownLabelWidth() const;
+  /// Places label, value and link against the label column (at GetShownLabelWidth).
   void PlaceChildren() const;
 
   /// Re-places the children when the shared width changed since they were placed, draws the
@@ -66,6 +72,8 @@ class QELMETADATAUI_API MetadataViewCell : public qelui::ui::UI_SubView {
 
   /// Gives the cell its parent's width; false when the parent is not a view or nothing changed.
   bool ForceBoundsToBeIdenticalToParent();
+  /// width kept within [80, cell width - 100], 80 winning in a cell narrower than 180.
+  float ClampLabelWidth(float width) const;
   /// Whether x (cell coordinates) lies on the column's edge, where a drag starts.
   bool IsInGrabZone(float x) const;
 

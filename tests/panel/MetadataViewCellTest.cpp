@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <qelmetadataui/MetadataView.h>
 #include <qelmetadataui/MetadataViewCell.h>
 #include <qelui/pictor/RecordingSupplier.h>
@@ -12,6 +14,9 @@
 #include <qelui/ui/UI_NodeManager.h>
 
 #include "support/CellFixtures.h"
+#include "support/MetadataFixtures.h"
+#include "support/MetadataViewFixtures.h"
+#include "support/SchemaBuilder.h"
 
 namespace qelmetadataui {
 namespace {
@@ -109,6 +114,7 @@ struct PlacementCase {
 
 TEST_F(MetadataViewCellTest, ValueAndLinkArePlacedRightOfTheColumn) {
   float const L = kStartWidth - kIndent0;  // 149
+  float const N = 80;                       // the narrowest label column
   CellContent valueOnly;
   CellContent roomForLink;
   roomForLink.hasLinkButton = true;
@@ -121,9 +127,11 @@ TEST_F(MetadataViewCellTest, ValueAndLinkArePlacedRightOfTheColumn) {
       {"room left for a link the row lacks", 484, roomForLink, {L + 5, 0, 484 - 21 - (L + 5), 18}, {}, false},
       {"link at the right edge", 484, withLink, {L + 5, 0, 484 - 21 - (L + 5), 18}, {465, 0, 19, 18}, true},
       {"check box 2 lower, same bottom", 484, checkbox, {L + 5, 2, 484 - (L + 5), 16}, {}, false},
-      {"link hidden when not wider than label + 21", L + 21, withLink, {L + 5, 0, 16, 18}, {L + 2, 0, 19, 18}, false},
-      {"link shown one wider", L + 22, withLink, {L + 5, 0, 17, 18}, {L + 3, 0, 19, 18}, true},
-      {"link never left of 1", 10, withLink, {L + 5, 0, 10 - (L + 5), 18}, {1, 0, 9, 18}, false},
+      // A cell this narrow shows the narrowest label column, 80.
+      {"link hidden when not wider than label + 21", N + 21, withLink, {N + 5, 0, 16, 18}, {N + 2, 0, 19, 18}, false},
+      {"link shown one wider", N + 22, withLink, {N + 5, 0, 17, 18}, {N + 3, 0, 19, 18}, true},
+      // The label then takes the whole cell and the value gets no width at all, never less.
+      {"link never left of 1", 10, withLink, {15, 0, 0, 18}, {1, 0, 9, 18}, false},
   };
   float y = 0;
   for (PlacementCase const& c : cases) {
@@ -309,6 +317,108 @@ TEST_F(MetadataViewCellTest, OnlyALeftPressWithin2OfTheEdgeStartsADrag) {
     EXPECT_EQ(UI_NodeManager::Get()->GetInputCapture() != nullptr, c.starts);
     window->Release(At(cell, x), c.button);
   }
+}
+
+// ---- Panels sharing the column -------------------------------------------------------------------
+
+// Metadata panels of one schema with a text and a structure of one field, every row open, each in
+// a window of its own (the one made last takes the input).
+class SharedColumnPanelsTest : public MetadataViewCellTest {
+ protected:
+  SharedColumnPanelsTest()
+      : shots(qeltest::SchemaBuilder("shot", "Shots")
+                  .Text("title", "Title")
+                  .Structure("camera", "Camera", {{"make", "Make"}})
+                  .Register()) {}
+
+  std::unique_ptr<qeltest::PanelOfSize> MakePanel(float width) {
+    std::unique_ptr<qeltest::PanelOfSize> panel(
+        new qeltest::PanelOfSize(width, 300, qelmetadata::MakeSchemaDefinitionRange({shots})));
+    panel->view->SetProvider(qeltest::ProviderFromPacket(qeltest::PacketForSchemas(
+        {shots}, "<shot:title>Harbour</shot:title><shot:camera rdf:parseType=\"Resource\">"
+                 "<shot:make>Ikon</shot:make></shot:camera>")));
+    Open(*panel);
+    return panel;
+  }
+  void Open(qeltest::PanelOfSize& panel) {
+    auto* const tree = panel.view->GetTree();
+    RowP const camera = panel.view->RowForPath(qeltest::SchemaPath(shots, "camera"));
+    if (!tree->IsRowOpen(camera)) tree->ToggleRowByUser(camera);
+    PaintPanel(panel);
+  }
+  static boost::intrusive_ptr<qelui::pictor::RecordingSurface> PaintPanel(qeltest::PanelOfSize& panel) {
+    auto surface = panel.supplier.CreateRecordingSurface(800, 300);
+    panel.window->Paint(surface.get());
+    return surface;
+  }
+  MetadataViewCellP CellOf(qeltest::PanelOfSize const& panel, char const* propertyPath) const {
+    RowP const row = panel.view->RowForPath(qeltest::SchemaPath(shots, propertyPath));
+    return MetadataViewCellP(dynamic_cast<MetadataViewCell*>(row->GetCellView(0)->ChildGet(0).get()));
+  }
+
+  qeltest::ScopedMetadataFramework framework;
+  boost::shared_ptr<qelmetadata::SchemaDefinition> const shots;
+};
+
+TEST_F(SharedColumnPanelsTest, ANarrowPanelKeepsItsValuesAndAGrabbableEdgeWhateverTheSharedWidth) {
+  auto const wide = MakePanel(800);
+  MetadataViewCellP const wideTitle = CellOf(*wide, "title");
+  float const edge = wideTitle->GetLabelWidth();
+  wide->window->Drag(At(wideTitle, edge), At(wideTitle, edge + 500));
+  ASSERT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth + 500);
+
+  auto const narrow = MakePanel(260);
+  float const column = narrow->view->GetTree()->GetColumnWidth(0);
+  auto const surface = PaintPanel(*narrow);
+  // In each row the edge stands as far right as leaves the value its room: at the same tree x.
+  for (char const* path : {"title", "camera/shot:make"}) {
+    SCOPED_TRACE(path);
+    MetadataViewCellP const cell = CellOf(*narrow, path);
+    float const width = cell->UI_GetLocalRectF(false).width;
+    EXPECT_FLOAT_EQ(FrameOf(cell->GetChild_Label()).width, width - 100);
+    EXPECT_EQ(FrameOf(cell->GetChild_Value()), RectT<float>(width - 95, 0, 95, 18));
+  }
+  EXPECT_EQ(ColumnLines(*surface), (std::vector<float>{column - 100, column - 100}));
+
+  // The edge is grabbed where it is drawn, and the drag moves it for every panel.
+  MetadataViewCellP const title = CellOf(*narrow, "title");
+  float const shown = FrameOf(title->GetChild_Label()).width;
+  narrow->window->Drag(At(title, shown), At(title, shown - 20));
+  EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), column - 120);
+  PaintPanel(*narrow);
+  EXPECT_FLOAT_EQ(FrameOf(CellOf(*narrow, "camera/shot:make")->GetChild_Label()).width,
+                  column - 120 - kIndent1);
+}
+
+TEST_F(SharedColumnPanelsTest, ARebuildDuringADragCancelsItAndRestoresTheWidthItStartedFrom) {
+  for (char const* path : {"title", "camera/shot:make"}) {
+    SCOPED_TRACE(path);
+    MetadataView::SetSharedLabelWidth(kStartWidth);
+    auto const panel = MakePanel(600);
+    MetadataViewCellP const cell = CellOf(*panel, path);
+    float const edge = cell->GetLabelWidth();
+    panel->window->Press(At(cell, edge));
+    panel->window->MoveTo(At(cell, edge + 60));
+    ASSERT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth + 60);
+
+    // The provider changes: every row is built anew while the drag runs.
+    panel->view->SetProvider(qeltest::ProviderFromPacket(qeltest::PacketForSchemas({shots}, "")));
+    EXPECT_EQ(UI_NodeManager::Get()->GetInputCapture(), nullptr);
+    EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth);
+    panel->window->Release(At(cell, edge + 90));
+    EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth);
+  }
+}
+
+TEST_F(SharedColumnPanelsTest, ADragCancelledInANarrowPanelRestoresTheWiderSharedWidth) {
+  MetadataView::SetSharedLabelWidth(kStartWidth + 300);
+  auto const narrow = MakePanel(260);
+  MetadataViewCellP const title = CellOf(*narrow, "title");
+  float const shown = FrameOf(title->GetChild_Label()).width;
+  narrow->window->Press(At(title, shown));
+  narrow->window->MoveTo(At(title, shown - 30));
+  narrow->window->Key(qelui::ui::kKeyCode_Escape);
+  EXPECT_FLOAT_EQ(MetadataView::GetSharedLabelWidth(), kStartWidth + 300);
 }
 
 // ---- Size --------------------------------------------------------------------------------------

@@ -332,9 +332,10 @@ TEST_F(MetadataViewLinkTest, LinkableRowGetsAButtonAndEveryValueLeavesItsRoom) {
 }
 
 TEST_F(MetadataViewLinkTest, LinkButtonHidesInANarrowPanel) {
-  // A cell not wider than its label column plus 21 has no room for the button.
+  // A cell not wider than its label column plus 21 has no room for the button: in a panel this
+  // narrow the column is the narrowest one, 80, in a cell 97 wide.
   MetadataView::SetSharedLabelWidth(165);
-  RowsViewP const view = LinkedPanel(150);
+  RowsViewP const view = LinkedPanel(130);
   UI_PictureButton* const button = LinkOf(view->CellFor(PathOf("title")));
   ASSERT_NE(button, nullptr);
   Paint();
