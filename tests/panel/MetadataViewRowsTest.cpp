@@ -297,6 +297,37 @@ TEST_F(MetadataViewRowsTest, EditRefreshesOnlyEquivalentsOtherInNamespaceAndProp
   held.clear();
 }
 
+TEST_F(MetadataViewRowsTest, ClickingABooleanRefreshesTheCheckBoxOfItsEquivalent) {
+  auto const mine = qeltest::SchemaBuilder("mine", "Mine").Boolean("good", "Good").Register();
+  auto const theirs = qeltest::SchemaBuilder("theirs", "Theirs").Boolean("keep", "Keep").Register();
+  Path const good = qeltest::SchemaPath(mine, "good");
+  Path const keep = qeltest::SchemaPath(theirs, "keep");
+  auto const provider = boost::make_shared<qelmetadata::PacketProvider>(qeltest::PacketForSchemas(
+      {mine, theirs}, "<mine:good>False</mine:good><theirs:keep>False</theirs:keep>"));
+  RowsViewP const view = AddPanel({mine, theirs}, RectT<float>(0, 0, 400, 300), provider);
+  view->SetOpenedSchemaRows({mine, theirs});
+  view->SetEquivalenceMap({{good, boost::make_shared<std::set<Path>>(std::set<Path>{keep})}});
+  Paint();
+
+  // Provider notifications are held back, so only the panel's own follow-up reaches the controls.
+  std::vector<boost::function<void()>> held;
+  qelmetadata::SetNotificationDispatcher([&held](boost::function<void()> const& task) { held.push_back(task); });
+  {
+    qelmetadata::MetaDataUpdateAccess const access(provider);
+    korvel::xmp::XMPMeta::FromRef(*access)->SetProperty(keep.schemaNamespace, keep.propertyPath, "True");
+  }
+  auto const box = [&](Path const& p) {
+    return dynamic_cast<UI_Checkbox*>(view->CellFor(p)->GetChild_Value().get());
+  };
+  ASSERT_NE(box(good), nullptr);
+  ASSERT_NE(box(keep), nullptr);
+  ASSERT_FALSE(box(keep)->IsChecked());
+  window->ClickNode(box(good));
+  EXPECT_TRUE(box(good)->IsChecked());
+  EXPECT_TRUE(box(keep)->IsChecked());
+  held.clear();
+}
+
 // ---- Link buttons ------------------------------------------------------------------------------
 
 class MetadataViewLinkTest : public MetadataViewRowsTest {

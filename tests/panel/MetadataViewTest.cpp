@@ -199,6 +199,29 @@ TEST_F(MetadataViewTest, ArrayWithoutItemsIsExpandedThroughItsChildPaths) {
   EXPECT_EQ(Outline(*panel.view), (Lines{"takes", "  takes[1]/shot:note"}));
 }
 
+TEST_F(MetadataViewTest, ASimpleArrayIsOneRowWhateverItsItems) {
+  auto const dublinCore = qelmetadata::NamespaceDefinition(
+      qelmetadata::StandardSchemaNamespace(qelmetadata::kStandardSchema_DublinCore));
+  ASSERT_TRUE(dublinCore);
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({dublinCore}));
+  Path const subject = qeltest::MakePath(qelmetadata::kStandardSchema_DublinCore, "subject");
+  panel.view->SetIncludedPaths({subject});
+  panel.view->SetProvider(qeltest::ProviderFromPacket(
+      "<dc:subject><rdf:Bag><rdf:li>boats</rdf:li><rdf:li>harbour</rdf:li></rdf:Bag></dc:subject>"));
+  EXPECT_EQ(Outline(*panel.view), (Lines{"subject"}));
+}
+
+TEST_F(MetadataViewTest, NewDisplaySchemasShowEveryLeafAgainAfterANarrowIncludedSet) {
+  // The include counts cached for the narrow set must not hide a schema afterwards.
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound}));
+  panel.view->SetIncludedPaths({S("title")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title"}));
+  panel.view->SetDisplaySchemas(MakeSchemaDefinitionRange({shots, sound}));
+  qeltest::PanelOfSize fresh(300, 400, MakeSchemaDefinitionRange({shots, sound}));
+  EXPECT_EQ(Outline(*panel.view), Outline(*fresh.view));
+  EXPECT_EQ(Outline(*panel.view).back(), "  channels");
+}
+
 TEST_F(MetadataViewTest, ShowMetadataForFilePathReadsTheFileAndAnEmptyPathKeepsTheProvider) {
   qeltest::TemporaryFolder folder;
   std::string const file =

@@ -47,6 +47,14 @@ SchemaBuilder& SchemaBuilder::Text(std::string const& name, std::string const& l
   return *this;
 }
 
+SchemaBuilder& SchemaBuilder::Boolean(std::string const& name, std::string const& label) {
+  auto property = MakeProperty(schema_->schemaNamespace, {name, label});
+  property->typeId = std::string("boolean");
+  property->primitiveType = qelmetadata::kPrimitiveType_Boolean;
+  schema_->properties.push_back(property);
+  return *this;
+}
+
 SchemaBuilder& SchemaBuilder::Undisplayable(std::string const& name, std::string const& label) {
   auto property = MakeProperty(schema_->schemaNamespace, {name, label});
   property->typeId = std::string("qeltest unlisted choice");  // no type, so no item type

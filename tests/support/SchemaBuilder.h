@@ -29,6 +29,8 @@ class SchemaBuilder {
 
   /// A text property.
   SchemaBuilder& Text(std::string const& name, std::string const& label);
+  /// A Boolean property.
+  SchemaBuilder& Boolean(std::string const& name, std::string const& label);
   /// A closed choice without item type, which the panel cannot display.
   SchemaBuilder& Undisplayable(std::string const& name, std::string const& label);
   /// A structure of text fields.
