@@ -243,6 +243,21 @@ TEST_F(MetadataViewFocusTest, TabSkipsRowsWhoseValueCannotTakeTheFocus) {
   }
 }
 
+TEST_F(MetadataViewFocusTest, ValuesHiddenForWantOfMetadataAreSkipped) {
+  // Without metadata every value control is hidden, whether built now or when Tab reaches it.
+  for (float const height : {kPanelHeight, 3 * view->GetTree()->GetRowHeight()}) {
+    SCOPED_TRACE(height);
+    PlacePanel(height);
+    view->SetProvider(qeltest::ProviderWithoutMetadata());
+    window->PaintToNewSurface();
+    previous->UI_GainKeyboardFocus();
+    Press();
+    EXPECT_EQ(Focus(), next.get());
+    Press(true);
+    EXPECT_EQ(Focus(), previous.get());
+  }
+}
+
 TEST_F(MetadataViewFocusTest, AHiddenPanelPassesTheFocusOnInTheDirectionItWasGoing) {
   view->UI_Show(false);  // as in a closed section
   previous->UI_GainKeyboardFocus();
