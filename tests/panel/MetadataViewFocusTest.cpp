@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <qelmetadata/Providers.h>
 #include <qelmetadataui/FocusMover.h>
+#include <qelmetadataui/MetadataSectionView.h>
 #include <qelmetadataui/MetadataViewCell.h>
 #include <qelui/controls/UI_TextEdit.h>
 #include <qelui/pictor/RecordingSupplier.h>
@@ -148,6 +149,14 @@ class MetadataViewFocusTest : public ::testing::Test {
     }
     return walk;
   }
+  // Tab from the node before the panel reaches the node after it, and Shift+Tab comes back.
+  void ExpectTabPassesThePanelOver() {
+    previous->UI_GainKeyboardFocus();
+    Press();
+    EXPECT_EQ(Focus(), next.get());
+    Press(true);
+    EXPECT_EQ(Focus(), previous.get());
+  }
   // The rows built anew, as the host's new path sets take effect, and painted.
   void Rebuild() {
     view->RefilterMetadataFieldsForRapidFindString();
@@ -250,21 +259,28 @@ TEST_F(MetadataViewFocusTest, ValuesHiddenForWantOfMetadataAreSkipped) {
     PlacePanel(height);
     view->SetProvider(qeltest::ProviderWithoutMetadata());
     window->PaintToNewSurface();
-    previous->UI_GainKeyboardFocus();
-    Press();
-    EXPECT_EQ(Focus(), next.get());
-    Press(true);
-    EXPECT_EQ(Focus(), previous.get());
+    ExpectTabPassesThePanelOver();
   }
 }
 
 TEST_F(MetadataViewFocusTest, AHiddenPanelPassesTheFocusOnInTheDirectionItWasGoing) {
-  view->UI_Show(false);  // as in a closed section
+  view->UI_Show(false);
+  ExpectTabPassesThePanelOver();
+}
+
+TEST_F(MetadataViewFocusTest, APanelInASectionTheUserClosedPassesTheFocusOn) {
+  boost::intrusive_ptr<MetadataSectionView> const section(new MetadataSectionView(u"Metadata"));
+  window->ChildInsert(1, section);
+  section->UI_SetLocalRectF({0, kPanelTop - 5, kWidth, kPanelHeight});
+  section->GetContentView()->ChildPushBack(view);
+  window->PaintToNewSurface();
   previous->UI_GainKeyboardFocus();
   Press();
-  EXPECT_EQ(Focus(), next.get());
-  Press(true);
-  EXPECT_EQ(Focus(), previous.get());
+  ASSERT_EQ(Focus(), ValueOf(S("title")));  // open, the panel takes the focus
+
+  window->Click(qelui::testing::RootWindow::PointIn(section.get(), {kWidth / 2, 5}));  // the header
+  ASSERT_FALSE(section->GetOpened());
+  ExpectTabPassesThePanelOver();
 }
 
 // --- Leaving the panel ---------------------------------------------------------------------------
