@@ -466,7 +466,9 @@ void MetadataPreferencesDialog::RebuildSettingsPopup() {
   qelcore::utility::FileUtils::ContainedFiles(settingsFolder, files);
   settingsPopup->AddItem(LocalizeString(kCustomItemKey));
   settingsPopup->DisableItem(0, true);
+  // The item of empty text names no setting: it cannot be chosen.
   settingsPopup->AddItem(U16String());
+  settingsPopup->DisableItem(1, true);
   namedSettings.clear();
   for (U16String const& entry : files) {
     qelcore::filesupport::File const file(entry);
@@ -506,7 +508,8 @@ void MetadataPreferencesDialog::OnSettingsPopupChanged(UI_ControlChangedMessage*
   auto const found = namedSettings.find(settingsPopup->GetValueString() + kSettingsFileSuffix);
   if (found != namedSettings.end()) *selectedPaths = found->second;
   UpdateVisibleRowCheckboxes();
-  if (deleteButton) deleteButton->SetDisabled(false);
+  // Delete removes the shown setting: only an item that names one enables it.
+  if (deleteButton) deleteButton->SetDisabled(found == namedSettings.end());
 }
 
 void MetadataPreferencesDialog::OnSaveSettings(UI_ControlChangedMessage*) {

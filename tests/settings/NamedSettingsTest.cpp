@@ -285,3 +285,27 @@ TEST_F(NamedSettingsTest, DeletingAsksAndRemovesTheShownSetting) {
   EXPECT_TRUE(Exists("Other.xmp_view_settings.xml"));
   EXPECT_EQ(selected.count(title), 1u);
 }
+
+TEST_F(NamedSettingsTest, TheBlankItemCannotBeChosenSoDeleteStaysDisabled) {
+  WriteSetting("Mine", {title});
+  selected = {scene};
+  RunWith([&](ModalSession& s) {
+    // In the menu: item 1 is the blank (command 2).
+    ModalRunner::Queue([](ModalSession& menu) { menu.Choose(2); });
+    s.Click("previous_settings_popup");
+    EXPECT_NE(PopupOf(s)->GetValue(), 1);
+    EXPECT_FALSE(Enabled(s, "delete_settings_button"));
+    // A click on the disabled Delete asks nothing.
+    s.Click("delete_settings_button");
+    // With the arrow key, stepping down from "(Custom)" passes over it to the first setting.
+    PopupOf(s)->UI_GainKeyboardFocus();
+    s.Key(qelui::ui::kKeyCode_Down);
+    EXPECT_EQ(PopupOf(s)->GetValueString(), u"Mine");
+    EXPECT_TRUE(Enabled(s, "delete_settings_button"));
+    s.ClickOK();
+  });
+  for (auto const& run : ModalRunner::History()) {
+    EXPECT_NE(run.kind, qelui::testing::kModal_ConfirmationBox) << qelcore::utility::UTF16to8(run.message);
+  }
+  EXPECT_EQ(selected.count(title), 1u);
+}
