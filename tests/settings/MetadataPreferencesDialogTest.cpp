@@ -346,3 +346,54 @@ TEST_F(MetadataPreferencesDialogTest, NewSchemaAndAddPropertyGrowTheTreeAndTheCa
   }
   qelmetadata::SetCustomDefinitionsUserDirectory(std::u16string());
 }
+
+namespace {
+
+// A node's frame in window coordinates.
+qelcore::geom::RectT<float> InWindow(qelui::ui::UI_Node const* node,
+                                     qelcore::geom::RectT<float> const& local) {
+  auto const topLeft = node->UI_LocalToGlobalF(qelcore::geom::PointT<float>(local.x, local.y));
+  return qelcore::geom::RectT<float>(topLeft.x, topLeft.y, local.width, local.height);
+}
+
+bool Inside(qelcore::geom::RectT<float> const& inner, qelcore::geom::RectT<float> const& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+}  // namespace
+
+TEST_F(MetadataPreferencesDialogTest, RowsWiderThanTheTreeScrollSidewaysSoEveryButtonCanBeClicked) {
+  SchemaP const mine = qeltest::SchemaBuilder("mine", "Mine").Text("take", "Take").Register();
+  mine->custom = true;
+  mine->properties[0]->removable = true;
+  schemas = {mine};
+  std::vector<std::u16string> opened;
+  RunWith([&](ModalSession& s) {
+    auto* tree = TreeOf(s);
+    auto* scroll = tree->GetScrollView();
+    auto const viewport = InWindow(scroll, scroll->GetViewportRect());
+    std::vector<qelui::ui::UI_Node*> buttons;
+    for (auto const& row : {OpenRow(tree, {u"Mine"}), OpenRow(tree, {u"Mine", u"Take"})}) {
+      ASSERT_TRUE(row);
+      buttons.push_back(row->GetCellView(0)->ChildGet(1).get());
+    }
+    auto const shown = [&](qelui::ui::UI_Node const* b) {
+      return Inside(InWindow(b, b->UI_GetLocalRectF(false)), viewport);
+    };
+    // The rows are laid out wider than the tree shows: their buttons reach past its right edge.
+    for (auto const* b : buttons) EXPECT_FALSE(shown(b));
+    EXPECT_TRUE(scroll->GetScrollBarX()->UI_IsShown());
+    for (int notch = 0; notch < 4; ++notch) s.Wheel(tree, 1, qelui::ui::ModifierFlags(qelui::ui::kModifier_Shift));
+    for (auto* b : buttons) {
+      EXPECT_TRUE(shown(b));
+      ModalRunner::Queue([&](ModalSession& box) {
+        opened.push_back(box.GetTitle());
+        box.ClickCancel();
+      });
+      s.Click(b);
+    }
+    s.ClickOK();
+  });
+  EXPECT_EQ(opened, (Labels{u"Add Property", u"Delete Property"}));
+}

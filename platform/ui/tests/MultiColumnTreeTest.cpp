@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qelui/controls/UI_Button.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include "ControlTestSupport.h"
 
@@ -272,4 +273,40 @@ TEST_F(TreeTest, TabMovesThroughCellsInDisplayOrder) {
     visited.push_back(ui::UI_NodeManager::Get()->GetKeyboardFocus());
   }
   EXPECT_EQ(visited, focusables);
+}
+
+TEST_F(TreeTest, RowsWiderThanTheTreeScrollSidewaysSoTheirRightEndsCanBeClicked) {
+  // Columns of 300 in a tree 200 wide: the right end of each row lies beyond the viewport (186).
+  tree->SetColumnWidth(0, 300);
+  std::vector<RowP> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back(Add("r" + std::to_string(i)));
+  Show();
+  controls::UI_ScrollView* const scroll = tree->GetScrollView();
+  EXPECT_TRUE(scroll->GetScrollBarX()->UI_IsShown());
+  // The bar's height comes off the viewport: r4 (80 to 100) is still partly in view, r5 not.
+  EXPECT_EQ(reports, Names({"+r0", "+r1", "+r2", "+r3", "+r4"}));
+
+  boost::intrusive_ptr<controls::UI_Button> button(new controls::UI_Button(u"End"));
+  auto const cell = rows[1]->GetCellView(0);
+  cell->ChildPushBack(button);
+  float const cellWidth = cell->UI_GetLocalRectF(false).width;
+  button->UI_SetLocalRectF(ui::RectT<float>(cellWidth - 40, 0, 40, 20));
+  testsupport::Counter clicks;
+  button->NotifyWhenChanged(clicks.Notifier());
+
+  window->ClickNode(button.get());  // its centre lies beyond the viewport's right edge
+  EXPECT_EQ(clicks.calls, 0);
+  for (int notch = 0; notch < 8; ++notch) {
+    window->Wheel(ui::PointT<float>(50, 30), 1, ui::kWheelAxis_Vertical, ui::ModifierFlags(ui::kModifier_Shift));
+  }
+  EXPECT_EQ(scroll->GetScrollLeft(), 114.0f);  // 300 - 186: the right ends at the viewport's edge
+  window->ClickNode(button.get());
+  EXPECT_EQ(clicks.calls, 1);
+  // Scrolling sideways changes no row's visibility.
+  EXPECT_EQ(reports.size(), 5u);
+
+  // Columns that fit: no bar, and back at the left edge.
+  tree->SetColumnWidth(0, 186);
+  EXPECT_FALSE(scroll->GetScrollBarX()->UI_IsShown());
+  EXPECT_EQ(scroll->GetScrollLeft(), 0.0f);
 }

@@ -51,6 +51,14 @@ void ModalSession::Click(ui::UI_Node* node) {
   manager->DispatchMouseEvent(ui::MouseEvent(ui::kMouseAction_Up, ui::kMouseButton_Left, p));
 }
 
+void ModalSession::Wheel(ui::UI_Node* node, float delta, ui::ModifierFlags modifiers) {
+  if (node == nullptr) return;
+  ui::RectT<float> const r = node->UI_GetLocalRectF(false);
+  ui::PointT<float> const p = node->UI_LocalToGlobalF(ui::PointT<float>(r.width * 0.5f, r.height * 0.5f));
+  ui::UI_NodeManager::Get()->DispatchMouseEvent(
+      ui::MouseEvent::Wheel(p, delta, ui::kWheelAxis_Vertical, modifiers));
+}
+
 bool ModalSession::Click(std::string const& id) {
   ui::UI_Node* node = FindWidget(id);
   if (node == nullptr) return false;

@@ -56,8 +56,8 @@ void RootWindow::Drag(PointT<float> const& from, PointT<float> const& to, int st
   Release(to);
 }
 
-void RootWindow::Wheel(PointT<float> const& p, float delta, ui::WheelAxis axis) {
-  UI_NodeManager::Get()->DispatchMouseEvent(MouseEvent::Wheel(p, delta, axis));
+void RootWindow::Wheel(PointT<float> const& p, float delta, ui::WheelAxis axis, ModifierFlags modifiers) {
+  UI_NodeManager::Get()->DispatchMouseEvent(MouseEvent::Wheel(p, delta, axis, modifiers));
 }
 
 PointT<float> RootWindow::PointIn(UI_Node const* node) {

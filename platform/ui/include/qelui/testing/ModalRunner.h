@@ -57,6 +57,8 @@ class ModalSession {
   /// Clicks the widget's centre (through the node manager); false when there is no such widget.
   bool Click(std::string const& id);
   void Click(ui::UI_Node* node);
+  /// Turns the wheel over the widget's centre by delta notches (Shift: sideways in scroll views).
+  void Wheel(ui::UI_Node* node, float delta, ui::ModifierFlags modifiers = ui::ModifierFlags());
   /// Gives the widget the focus (a click on a field does the same), selects all its text and
   /// types text as keys.
   bool TypeInto(std::string const& id, ui::U16String const& text);

@@ -34,7 +34,8 @@ class RootWindow : public ui::UI_SubView {
   void DoubleClick(PointT<float> const& p);
   /// Press at from, steps motion events to to, release at to.
   void Drag(PointT<float> const& from, PointT<float> const& to, int steps = 4);
-  void Wheel(PointT<float> const& p, float delta, ui::WheelAxis axis = ui::kWheelAxis_Vertical);
+  void Wheel(PointT<float> const& p, float delta, ui::WheelAxis axis = ui::kWheelAxis_Vertical,
+             ModifierFlags modifiers = ModifierFlags());
   /// The window point of a point in node's coordinates (default: the node's centre).
   static PointT<float> PointIn(UI_Node const* node);
   static PointT<float> PointIn(UI_Node const* node, PointT<float> const& local);

@@ -51,10 +51,12 @@ class MouseEvent {
              ModifierFlags modifiers = ModifierFlags(), int clickCount = 1)
       : action_(action), button_(button), position_(position), modifiers_(modifiers),
         clickCount_(clickCount) {}
-  /// A wheel event: delta in notches (positive scrolls towards the end), on an axis.
+  /// A wheel event: delta in notches (positive scrolls towards the end), on an axis, with the
+  /// modifier keys held (Shift turns the vertical wheel sideways in scroll views).
   static MouseEvent Wheel(PointT<float> const& position, float delta,
-                          WheelAxis axis = kWheelAxis_Vertical) {
-    MouseEvent e(kMouseAction_Wheel, kMouseButton_None, position);
+                          WheelAxis axis = kWheelAxis_Vertical,
+                          ModifierFlags modifiers = ModifierFlags()) {
+    MouseEvent e(kMouseAction_Wheel, kMouseButton_None, position, modifiers);
     e.wheelDelta_ = delta;
     e.wheelAxis_ = axis;
     return e;
