@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <qelui/controls/UI_Button.h>
+#include <qelui/pictor/RecordingSupplier.h>
 #include "ControlTestSupport.h"
 
 using namespace qelui;
@@ -49,4 +50,27 @@ TEST(Button, AHotTextButtonRecommendsItsTextWidth) {
   button->SetText(u"Add");
   EXPECT_EQ(button->UI_GetRecommendedSize(nullptr).x, 4.0f);  // no supplier: only the padding
   EXPECT_FALSE(button->UI_WantsKeyboardFocus());
+}
+
+TEST(Button, AHotTextButtonShowsItsWholeTextAtItsRecommendedWidthRoundedDown) {
+  pictor::RecordingSupplier supplier;
+  auto window = qt::RootWindow::Create(200, 100, &supplier);
+  boost::intrusive_ptr<UI_HotTextButton> button(new UI_HotTextButton());
+  button->SetText(u"abc");  // 3 units of 5.5 and 2 of padding each side: 20.5
+  ASSERT_EQ(button->UI_GetRecommendedSize(&supplier).x, 20.5f);
+  struct Case {
+    float width;
+    char16_t const* shown;
+  };
+  Case const cases[] = {{20.5f, u"abc"}, {20, u"abc"}, {16.5f, u"abc"}, {12, u"a\u2026"}};
+  for (Case const& c : cases) {
+    testsupport::Place(window.get(), button, ui::RectT<float>(0, 0, c.width, 20));
+    auto const surface = window->PaintToNewSurface();
+    auto const* recording = dynamic_cast<pictor::RecordingSurface const*>(surface.get());
+    ASSERT_NE(recording, nullptr);
+    auto const strings = recording->Calls(pictor::SurfaceCall::kDrawString);
+    ASSERT_EQ(strings.size(), 1u) << c.width;
+    EXPECT_EQ(strings[0].shownText, c.shown) << c.width;
+    window->ChildRemove(button.get());
+  }
 }

@@ -1,5 +1,7 @@
 #include <qelui/controls/UI_Button.h>
 
+#include <algorithm>
+
 #include "ControlDrawing.h"
 
 namespace qelui {
@@ -94,7 +96,10 @@ UI_HotTextButton::UI_HotTextButton() { SetWantsKeyboardFocus(false); }
 
 void UI_HotTextButton::UI_Draw(Pictor* pictor) const {
   RectT<float> r = UI_GetLocalRectF(false);
-  r.Inset(kHotTextPadding, 0);
+  // The padding gives way before the text is cut: a button given its recommended width rounded
+  // down to whole units still shows the whole text.
+  float const room = (r.width - draw::TextWidth(pictor, GetText())) * 0.5f;
+  r.Inset(std::max(0.0f, std::min(kHotTextPadding, room)), 0);
   draw::Text(pictor, GetText(), r,
              UI_IsDisabled() ? draw::Theme(pictor::kTheme_DisabledText) : draw::Theme(pictor::kTheme_HotText),
              nullptr, 0, 2);
