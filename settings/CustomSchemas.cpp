@@ -107,7 +107,7 @@ U16String DeletePropertyButtonTitle() { return LocalizeString(kDeletePropertyTit
 
 bool AskNewSchemaName(qelui::pictor::SupplierInterface const* supplier, qelui::ui::UI_Node* parent,
                       U16String& name) {
-  U16String typed;
+  U16String typed = name;
   if (!qelui::dialogs::SimpleInputBox(supplier, LocalizeString(kNewSchemaTitleKey),
                                       LocalizeString(kNewSchemaPromptKey), typed, true, parent, true,
                                       0.0f, 0.0f)) {
@@ -130,10 +130,11 @@ SchemaDefinitionP CreateCustomSchema(U16String const& name, std::set<SchemaDefin
   SchemaDefinitionP const schema =
       qelmetadata::CreateNewSchema(id, xmlName, labelString, name, descriptionString, name);
   schema->custom = true;
-  modifiedSchemas.insert(schema);
-  schemas.push_back(schema);
+  // The file first: a name the framework cannot write leaves no trace in the dialog's sets.
   qelmetadata::SetFilePathForSchema(file, schema);
   qelmetadata::RewriteSchemaFile(schema);
+  modifiedSchemas.insert(schema);
+  schemas.push_back(schema);
   qelmetadata::RegisterSchemaDefinition(schema);
   return schema;
 }

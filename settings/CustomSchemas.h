@@ -4,7 +4,8 @@
 // user creates. The dialog keeps the state (its schema list, row maps, the caller's selection,
 // modified-schema set and host callbacks) and hands each operation the parts it changes.
 //
-//   New Schema:    AskNewSchemaName, CreateCustomSchema, then rebuild the tree.
+//   New Schema:    AskNewSchemaName, CreateCustomSchema, then rebuild the tree; a name the
+//                  framework refuses is told in an alert and asked for again.
 //   Add Property:  CustomSchemaOfRow decides the button; DoAddSchemaPropertyDialog asks, then
 //                  CreateCustomProperty, a row for the path under FindRowForSchema,
 //                  SelectNewPropertyPath and a check-box refresh of that row.
@@ -12,8 +13,8 @@
 //                  the row goes (FindRowForPath), the path leaves the selection and
 //                  NotifyPropertyRemoved takes the property out of its schema.
 //
-// Everything happens at once and stays when the dialog is cancelled. Framework errors (a schema
-// file that cannot be written) pass out to the caller.
+// Everything happens at once and stays when the dialog is cancelled. A schema file that cannot be
+// written raises the framework's error before anything is recorded; the dialog tells it.
 
 #include <map>
 #include <set>
@@ -79,16 +80,19 @@ U16String DeletePropertyButtonTitle();
 
 // ---- New Schema --------------------------------------------------------------------------------
 
-/// Asks for the new schema's name in the framework's input box over parent; true when the user
-/// confirmed, name then holding what was typed (untested: it may be empty).
+/// Asks for the new schema's name in the framework's input box over parent, starting from name
+/// (selected); true when the user confirmed, name then holding what was typed (untested: it may
+/// be empty). Cancelled, name is left as it was.
 bool AskNewSchemaName(qelui::pictor::SupplierInterface const* supplier, qelui::ui::UI_Node* parent,
                       U16String& name);
 
 /// Makes the custom schema the user named: a schema of the metadata framework with the XML name
 /// of name as its prefix, a fresh unique id, labels and description made of name, marked custom;
-/// puts it into modifiedSchemas and at the end of schemas; writes it to "<name>.xml" in the
-/// framework's custom-definitions folder and registers it. A file that cannot be written raises
-/// the framework's error after the schema is in both containers, and leaves it unregistered.
+/// writes it to "<name>.xml" in the framework's custom-definitions folder, then puts it into
+/// modifiedSchemas and at the end of schemas and registers it. A name the framework will not
+/// write (a file of that name holding anything but this schema, a name too long for a file, one
+/// that leaves the folder or holds a zero character, a folder that cannot be made) raises its
+/// qelcore::Exception with nothing written, recorded or registered.
 SchemaDefinitionP CreateCustomSchema(U16String const& name, std::set<SchemaDefinitionP>& modifiedSchemas,
                                      std::vector<SchemaDefinitionP>& schemas);
 

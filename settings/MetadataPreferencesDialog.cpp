@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 #include <boost/weak_ptr.hpp>
+#include <qelcore/Error.h>
 #include <qelcore/FileSupport.h>
 #include <qelmetadata/IncludedLeafPaths.h>
 #include <qelmetadata/PathQueries.h>
@@ -78,6 +79,12 @@ char const* const kDeleteTitleKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Title=Delete Settings";
 char const* const kDeleteConfirmKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/confirmButtonText=Delete";
+char const* const kNewSchemaFailedTitleKey =
+    "$$$/qelmetadataui/dialogs/MetadataNewSchemaFailedDialog/Title=New Schema";
+char const* const kNewSchemaFailedMessageKey =
+    "$$$/qelmetadataui/dialogs/MetadataNewSchemaFailedDialog/Message=The schema '@0' could not be "
+    "created. @1";
+
 class MetadataPreferencesDialog : public qelvix::UI_Vix {
  public:
   MetadataPreferencesDialog(PathSet& selectedPaths, qelui::pictor::SupplierInterface* supplier,
@@ -128,6 +135,10 @@ class MetadataPreferencesDialog : public qelvix::UI_Vix {
   void OnRemoveProperty(Path path);
   bool ConfirmDeleteProperty(Path const& path);
   void NotifyPropertyRemoved(Path const& path);
+
+  /// A stop alert over the dialog: the message of messageKey naming what (@0) and why (@1).
+  void ShowFailure(char const* titleKey, char const* messageKey, U16String const& what,
+                   U16String const& reason) const;
 
   /// A function that calls handler while this dialog exists: the controls and the tree that hold
   /// it may outlive the dialog object (the host can keep the view), and then it does nothing.
@@ -572,9 +583,17 @@ void MetadataPreferencesDialog::OnNewSchema(UI_ControlChangedMessage*) {
   U16String name;
   qelui::pictor::SupplierInterface const* const supplier =
       saveButton ? saveButton->UI_GetDrawSupplier() : GetDrawSupplier();
-  if (!AskNewSchemaName(supplier, GetView().get(), name)) return;
-  CreateCustomSchema(name, *modifiedSchemas, schemas);
-  if (tree) RebuildTree();
+  // A name the framework refuses to write is told, and asked for again as it was typed.
+  while (AskNewSchemaName(supplier, GetView().get(), name)) {
+    try {
+      CreateCustomSchema(name, *modifiedSchemas, schemas);
+    } catch (qelcore::Exception const& error) {
+      ShowFailure(kNewSchemaFailedTitleKey, kNewSchemaFailedMessageKey, name, error.GetMessage());
+      continue;
+    }
+    if (tree) RebuildTree();
+    return;
+  }
 }
 
 void MetadataPreferencesDialog::CreateAddPropertyButton(CellP const& cell, RowP const& row) {
@@ -630,6 +649,13 @@ bool MetadataPreferencesDialog::ConfirmDeleteProperty(Path const& path) {
 
 void MetadataPreferencesDialog::NotifyPropertyRemoved(Path const& path) {
   qelmetadataui::NotifyPropertyRemoved(path, *onRemoveProperty, *modifiedSchemas);
+}
+
+void MetadataPreferencesDialog::ShowFailure(char const* titleKey, char const* messageKey,
+                                            U16String const& what, U16String const& reason) const {
+  qelui::dialogs::ShowStop(GetDrawSupplier(), LocalizeString(titleKey),
+                           qelcore::utility::ReplaceInString(LocalizeString(messageKey), what, reason),
+                           GetView().get());
 }
 
 }  // namespace

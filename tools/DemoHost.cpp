@@ -2,7 +2,8 @@
 // in the library's metadata panel, and renders the panel to PNG pictures with the cairo supplier:
 // every row open, selection mode with some paths chosen, and a search. Last it stacks the clip's
 // panels in the three-section container, as a host's clip window does, and renders that, and
-// opens the display-settings dialog over it and renders the dialog as it is shown.
+// opens the display-settings dialog over it, makes a custom schema there and renders the dialog as
+// it is shown.
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <korvelxmp/XMPMeta.h>
 #include <qelcore/FileSupport.h>
 #include <qelmediatypes/TickTime.h>
+#include <qelmetadata/CustomSchemas.h>
 #include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/Providers.h>
@@ -134,36 +136,82 @@ boost::intrusive_ptr<qelmetadataui::TriSectionSplitterView> BuildClipSections(
 
 }  // namespace
 
+// In the settings dialog, as a user would: New Schema "Shots", then its Add Property button for a
+// text property "Take"; the schema row is opened and the tree scrolled down to both rows and
+// sideways to their right ends, where their buttons are.
+void AddCustomSchema(qelui::testing::ModalSession& session, qelui::controls::UI_MultiColumnTree& tree) {
+  using qelui::testing::ModalRunner;
+  using qelui::testing::ModalSession;
+  ModalRunner::Queue([](ModalSession& input) {
+    input.TypeInto("inputTextEdit", u"Shots");
+    input.ClickOK();
+  });
+  session.Click("new_schema_button");
+  if (tree.CountTopLevelRows() == 0) return;
+  auto const schemaRow = tree.GetTopLevelRow(tree.CountTopLevelRows() - 1);
+  tree.ScrollRowIntoView(schemaRow);
+  auto const cell = schemaRow->GetCellView(0);
+  if (!cell || cell->ChildCount() < 2) return;  // the check box, then the Add Property button
+  ModalRunner::Queue([](ModalSession& add) {
+    add.TypeInto("nameTextEdit", u"Take");
+    ModalRunner::Queue([](ModalSession& menu) { menu.ChooseText(u"Text"); });
+    add.Click("columnTypePopup");
+    add.Click("okButton");
+  });
+  session.Click(cell->ChildGet(1).get());
+  tree.ToggleRowByUser(schemaRow);
+  if (schemaRow->CountChildRows() > 0) tree.ScrollRowIntoView(schemaRow->GetChildRow(0));
+  for (int notch = 0; notch < 4; ++notch) {
+    session.Wheel(&tree, 1, qelui::ui::ModifierFlags(qelui::ui::kModifier_Shift));
+  }
+}
+
 // Runs the display-settings dialog over parent with the sample's leaves chosen; the dialog's
-// modal run hands it to a handler that opens the first schema, paints the dialog at its own size
-// and cancels. The settings folder is one inside the output folder that stays unmade unless the
-// user saves a setting.
+// modal run hands it to a handler that makes a custom schema with a property, paints the dialog at
+// its own size and clicks OK. Then, as a host must, it writes the schemas the dialog changed, so
+// that the property is there at the next start. The settings folder is one inside the output
+// folder that stays unmade unless the user saves a setting.
 bool WriteSettingsDialogPicture(qelui::pictor::CairoSupplier& supplier, qelui::ui::UI_Node* parent,
                                 fs::path const& out) {
   fs::path const file = out / "settings-dialog.png";
   bool written = false;
   qelui::testing::ModalRunner::Queue([&](qelui::testing::ModalSession& session) {
-    auto* tree = session.Find<qelui::controls::UI_MultiColumnTree>("properties");
-    if (tree != nullptr && tree->GetTopLevelRow(0)) tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+    if (auto* tree = session.Find<qelui::controls::UI_MultiColumnTree>("properties")) AddCustomSchema(session, *tree);
     qelcore::geom::RectT<float> const r = session.GetDialog()->UI_GetLocalRectF(false);
     auto surface = supplier.CreateCairoSurface(static_cast<int>(r.width), static_cast<int>(r.height));
     surface->Clear(qelui::pictor::GetColor(qelui::pictor::kTheme_WindowBackground));
     qelui::pictor::Pictor pictor(&supplier, surface.get());
     session.GetDialog()->UI_Draw(&pictor);
     written = surface->WritePNG(file.string());
-    session.ClickCancel();
+    session.ClickOK();
   });
   std::set<qelmetadata::Path> chosen = SomeLeaves();
   std::set<boost::shared_ptr<qelmetadata::SchemaDefinition>> modified;
-  qelmetadataui::DoMetadataPreferencesDialog(
-      chosen, &supplier, parent, modified, UTF8to16((out / "display-settings").string()),
-      qelmetadata::CommonSchemaDefinitions(), std::set<qelmetadata::Path>(), {}, {}, false);
+  try {
+    qelmetadataui::DoMetadataPreferencesDialog(
+        chosen, &supplier, parent, modified, UTF8to16((out / "display-settings").string()),
+        qelmetadata::CommonSchemaDefinitions(), std::set<qelmetadata::Path>(), {}, {}, false);
+  } catch (std::exception const& error) {
+    std::fprintf(stderr, "error: the display-settings dialog ended: %s\n", error.what());
+    return false;
+  }
+  // The dialog writes only a new schema's file; properties added or removed are the host's to keep.
+  bool kept = true;
+  for (auto const& schema : modified) {
+    try {
+      qelmetadata::RewriteSchemaFile(schema);
+    } catch (std::exception const& error) {
+      std::fprintf(stderr, "error: cannot keep the schema %s: %s\n",
+                   qelcore::utility::UTF16to8(schema->label).c_str(), error.what());
+      kept = false;
+    }
+  }
   if (!written) {
     std::fprintf(stderr, "error: cannot write %s\n", file.string().c_str());
     return false;
   }
   std::printf("wrote %s  (the display-settings dialog)\n", file.string().c_str());
-  return true;
+  return kept;
 }
 
 int main(int argc, char** argv) {
@@ -188,6 +236,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: cannot create the output folder %s\n", options.outputFolder.c_str());
     return 1;
   }
+
+  // The demo's own folder of custom schemas, begun afresh so that every run shows the same dialog;
+  // the metadata framework loads what it holds when the library starts.
+  fs::path const customSchemas = fs::path(options.outputFolder) / "custom-schemas";
+  fs::remove_all(customSchemas, ec);
+  qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(customSchemas.string()));
 
   LibraryScope library;
 

@@ -11,6 +11,11 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <qelcore/Strings.h>
+#include <qelmetadata/CustomSchemas.h>
+#include <qelmetadata/Framework.h>
+#include <qelmetadata/SchemaRegistry.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,4 +119,28 @@ TEST(DemoHost, MalformedCommandLineFails) {
     RunResult const run = RunDemo(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments << ": " << run.output;
   }
+}
+
+TEST(DemoHost, KeepsThePropertyAddedInTheSettingsDialogForTheNextStart) {
+  std::string const out = kOutput + "-schemas";
+  fs::remove_all(out);
+  RunResult const run = RunDemo("--out '" + out + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::set<std::string> files;
+  for (auto const& entry : fs::directory_iterator(out + "/custom-schemas")) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, std::set<std::string>{"Shots.xml"});
+
+  // The next start: the framework loads the demo's custom-definitions folder.
+  qelmetadata::SetCustomDefinitionsUserDirectory(qelcore::utility::UTF8to16(out + "/custom-schemas"));
+  qelmetadata::Initialize();
+  std::vector<std::string> properties;
+  auto const schemas = qelmetadata::CommonSchemaDefinitions();
+  for (auto it = schemas.first; it != schemas.second; ++it) {
+    if (!(*it)->custom || (*it)->label != u"Shots") continue;
+    for (auto const& property : (*it)->properties) properties.push_back(property->name);
+  }
+  EXPECT_TRUE(qelmetadata::CustomDefinitionLoadErrors().empty());
+  qelmetadata::Terminate();
+  qelmetadata::SetCustomDefinitionsUserDirectory(std::u16string());
+  EXPECT_EQ(properties, std::vector<std::string>{"Take"});
 }

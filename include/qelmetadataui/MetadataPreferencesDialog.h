@@ -25,6 +25,22 @@ namespace qelmetadataui {
 /// modifiedSchemas receives every schema created or changed during the run; onAddProperty and
 /// onRemoveProperty (either may be empty) are told of a property the user adds or removes and then
 /// take the change to the schema upon themselves. includeArrays false gives array paths no row.
+///
+/// Failures the user can act on are told in a stop alert over the dialog, which stays open: a
+/// new schema whose file the metadata framework will not write (a file of that name holding
+/// anything else, a name too long for a file or holding path characters or a zero character, a
+/// folder that cannot be made) is neither written nor registered nor put into modifiedSchemas,
+/// and its name is asked for again. What can still end the dialog is
+/// raised out of this call, the caller's sets keeping the changes made until then:
+/// qelcore::Exception ("Invalid type conversion") for a layout resource whose widgets are not of
+/// the classes it names; whatever onAddProperty or onRemoveProperty raise, passed on unchanged;
+/// and std::bad_alloc.
+///
+/// The library writes the file of a new schema only: properties added or removed change the
+/// schema definitions in memory (or the host's own, through the two functions). To keep them past
+/// the next start, the host writes each schema of modifiedSchemas with
+/// qelmetadata::RewriteSchemaFile when the dialog has returned: after OK, and after Cancel too,
+/// which undoes nothing.
 QELMETADATAUI_API bool DoMetadataPreferencesDialog(
     std::set<qelmetadata::Path>& selectedPaths, qelui::pictor::SupplierInterface* supplier,
     qelui::ui::UI_Node* parent,

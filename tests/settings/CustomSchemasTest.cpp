@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <qelcore/Error.h>
@@ -7,6 +9,7 @@
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
 #include <qelui/controls/UI_Button.h>
+#include <qelui/controls/UI_TextEdit.h>
 #include <qelui/testing/ModalRunner.h>
 
 #include "binding/MetadataPaths.h"
@@ -118,7 +121,7 @@ TEST_F(CustomSchemasTest, NewSchemaIsWrittenRegisteredAndRecorded) {
   EXPECT_NE(other->schemaNamespace, schema->schemaNamespace);
 }
 
-TEST_F(CustomSchemasTest, NewSchemaThatCannotBeWrittenRaisesAndStaysUnregistered) {
+TEST_F(CustomSchemasTest, NewSchemaThatCannotBeWrittenRaisesWithNothingRecordedOrRegistered) {
   struct Row {
     char const* what;
     U16String name;
@@ -128,17 +131,18 @@ TEST_F(CustomSchemasTest, NewSchemaThatCannotBeWrittenRaisesAndStaysUnregistered
       {"a name that climbs out of the folder", u"../Escaped"},
       {"a name into a subfolder", u"sub/Inner"},
       {"the name of an existing schema file", u"Taken"},
+      {"a name too long for a file", U16String(300, u'x')},
   };
   CreateCustomSchema(u"Taken", modified, schemas);
   std::string const takenText = folder.ReadFile("Taken.xml");
+  std::int64_t const registered = RangeSize(qelmetadata::CommonSchemaDefinitions());
   for (Row const& row : rows) {
     modified.clear();
     schemas.clear();
     EXPECT_THROW(CreateCustomSchema(row.name, modified, schemas), qelcore::Exception) << row.what;
-    // What was done before the write stays; the schema is not made known.
-    ASSERT_EQ(schemas.size(), 1u) << row.what;
-    EXPECT_EQ(modified.count(schemas[0]), 1u) << row.what;
-    EXPECT_FALSE(qelmetadata::NamespaceDefinition(schemas[0]->schemaNamespace)) << row.what;
+    EXPECT_TRUE(schemas.empty()) << row.what;
+    EXPECT_TRUE(modified.empty()) << row.what;
+    EXPECT_EQ(RangeSize(qelmetadata::CommonSchemaDefinitions()), registered) << row.what;
   }
   EXPECT_EQ(folder.ReadFile("Taken.xml"), takenText);
   EXPECT_EQ(folder.ReadFile("../Escaped.xml"), "");
@@ -146,6 +150,7 @@ TEST_F(CustomSchemasTest, NewSchemaThatCannotBeWrittenRaisesAndStaysUnregistered
   // A folder that cannot be created (below a regular file).
   qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(blocker + "/defs"));
   EXPECT_THROW(CreateCustomSchema(u"Shots", modified, schemas), qelcore::Exception);
+  EXPECT_TRUE(schemas.empty());
 }
 
 TEST_F(CustomSchemasTest, NewSchemaNameIsAskedInAnInputBox) {
@@ -160,11 +165,21 @@ TEST_F(CustomSchemasTest, NewSchemaNameIsAskedInAnInputBox) {
     session.TypeInto("inputTextEdit", u"Ignored");
     session.ClickCancel();
   });
-  U16String name = u"before";
+  U16String name;
   EXPECT_TRUE(AskNewSchemaName(nullptr, nullptr, name));
   EXPECT_EQ(name, u"Shots");
   EXPECT_FALSE(AskNewSchemaName(nullptr, nullptr, name));
   EXPECT_EQ(name, u"Shots");
+  // Asked again, the box starts from the name given, selected.
+  ModalRunner::Queue([](ModalSession& session) {
+    auto* field = session.Find<qelui::controls::UI_TextEdit>("inputTextEdit");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), u"Shots");
+    session.Type(u"Takes");
+    session.ClickOK();
+  });
+  EXPECT_TRUE(AskNewSchemaName(nullptr, nullptr, name));
+  EXPECT_EQ(name, u"Takes");
 }
 
 // ---- Add Property ------------------------------------------------------------------------------
@@ -354,12 +369,18 @@ class CustomSchemasDialogTest : public qeltest::SettingsDialogTest {
     SettingsDialogTest::TearDown();
   }
 
-  /// Clicks New Schema and names the schema in the input box.
-  static void NewSchema(ModalSession& s, U16String const& name) {
+  /// Clicks New Schema and pastes the name into the input box (so that it may hold characters no
+  /// key types); then handles the modal runs that follow with then, in order.
+  static void NewSchema(ModalSession& s, U16String const& name,
+                        std::vector<ModalRunner::Handler> const& then = {}) {
     ModalRunner::Queue([name](ModalSession& input) {
-      input.TypeInto("inputTextEdit", name);
+      qelui::ui::UI_NodeManager::Get()->SetClipboardText(name);
+      input.TypeInto("inputTextEdit", U16String());
+      qelui::ui::UI_NodeManager::Get()->DispatchKeyboardEvent(
+          qelui::ui::KeyboardEvent::Character(u'v', qelui::ui::ModifierFlags(qelui::ui::kModifier_Control)));
       input.ClickOK();
     });
+    for (auto const& handler : then) ModalRunner::Queue(handler);
     s.Click("new_schema_button");
   }
 
@@ -368,13 +389,92 @@ class CustomSchemasDialogTest : public qeltest::SettingsDialogTest {
 
 }  // namespace
 
-TEST_F(CustomSchemasDialogTest, ASchemaFileThatCannotBeWrittenEndsTheDialogWithTheError) {
+TEST_F(CustomSchemasDialogTest, ANameTheFrameworkCannotWriteIsRefusedWithAnAlertAndAskedAgain) {
+  qeltest::TemporaryFolder outside;
   std::string const blocker = folder.WriteFile("blocker", "x");
+  std::set<SchemaDefinitionP> earlier;
+  std::vector<SchemaDefinitionP> earlierList;
+  CreateCustomSchema(u"Taken", earlier, earlierList);
+  folder.WriteFile("notes.xml", "not a schema");
+  struct Row {
+    char const* what;
+    U16String name;
+    char const* reason;  // the framework's message, as the alert shows it after the name
+  };
+  Row const rows[] = {
+      {"a file holding another schema", u"Taken", "holds something other than this schema's definition"},
+      {"a file that is no schema", u"notes", "holds something other than this schema's definition"},
+      {"a name too long for a file", U16String(300, u'n'), "could not be written"},
+      {"a name climbing out of the folder", u"../x", "does not lie in the folder"},
+      {"a name into a subfolder", u"a/b", "does not lie in the folder"},
+      {"an absolute path", UTF8to16(outside.Path() + "/abs"), "does not lie in the folder"},
+      {"a zero character", U16String(u"a\0b", 3), "does not lie in the folder"},
+  };
+  auto const filesOf = [](std::string const& path) {
+    std::set<std::string> names;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(path)) names.insert(entry.path().string());
+    return names;
+  };
+  std::set<std::string> const before = filesOf(folder.Path());
+  std::string const takenText = folder.ReadFile("Taken.xml");
+  std::int64_t const registered = RangeSize(qelmetadata::CommonSchemaDefinitions());
+  schemas = {earlierList[0]};
+  for (Row const& row : rows) {
+    modified.clear();
+    std::vector<qelui::testing::ModalKind> runs;
+    U16String alert, askedAgainWith;
+    EXPECT_TRUE(RunWith([&](ModalSession& s) {
+      NewSchema(s, row.name,
+                {[&](ModalSession& stop) {
+                   runs.push_back(stop.GetKind());
+                   EXPECT_EQ(stop.GetTitle(), u"New Schema") << row.what;
+                   alert = stop.GetMessage();
+                   stop.ClickOK();
+                 },
+                 [&](ModalSession& input) {
+                   runs.push_back(input.GetKind());
+                   askedAgainWith = input.Find<qelui::controls::UI_TextEdit>("inputTextEdit")->GetValue();
+                   input.ClickCancel();
+                 }});
+      EXPECT_TRUE(s.IsOpen()) << row.what;
+      EXPECT_EQ(qeltest::DisplayedLabels(qeltest::TreeOf(s)), std::vector<std::u16string>{u"Taken"}) << row.what;
+      s.ClickOK();
+    })) << row.what;
+    EXPECT_EQ(runs, (std::vector<qelui::testing::ModalKind>{qelui::testing::kModal_StopAlert,
+                                                             qelui::testing::kModal_InputBox}))
+        << row.what;
+    EXPECT_EQ(alert.rfind(u"The schema '" + row.name + u"' could not be created. ", 0), 0u)
+        << row.what << ": " << qelcore::utility::UTF16to8(alert);
+    EXPECT_NE(qelcore::utility::UTF16to8(alert).find(row.reason), std::string::npos)
+        << row.what << ": " << qelcore::utility::UTF16to8(alert);
+    EXPECT_EQ(askedAgainWith, row.name) << row.what;
+    EXPECT_TRUE(modified.empty()) << row.what;
+    EXPECT_EQ(RangeSize(qelmetadata::CommonSchemaDefinitions()), registered) << row.what;
+  }
+  // Nothing was written, inside the folder or out of it.
+  EXPECT_EQ(filesOf(folder.Path()), before);
+  EXPECT_EQ(folder.ReadFile("Taken.xml"), takenText);
+  EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()).parent_path() / "x.xml"));
+
+  // A folder that cannot be made is told the same way; a name that can be written then succeeds.
   qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(blocker + "/defs"));
-  EXPECT_THROW(RunWith([&](ModalSession& s) { NewSchema(s, u"Shots"); }), qelcore::Exception);
-  // What was done before the write stays with the caller.
+  U16String alert;
+  EXPECT_TRUE(RunWith([&](ModalSession& s) {
+    NewSchema(s, u"Shots",
+              {[&](ModalSession& stop) {
+                 alert = stop.GetMessage();
+                 stop.ClickOK();
+               },
+               [&](ModalSession& input) {
+                 qelmetadata::SetCustomDefinitionsUserDirectory(UTF8to16(folder.Path()));
+                 input.ClickOK();
+               }});
+    EXPECT_EQ(qeltest::DisplayedLabels(qeltest::TreeOf(s)), (std::vector<std::u16string>{u"Taken", u"Shots"}));
+    s.ClickOK();
+  }));
+  EXPECT_NE(qelcore::utility::UTF16to8(alert).find("The folder "), std::string::npos);
   ASSERT_EQ(modified.size(), 1u);
-  EXPECT_FALSE(qelmetadata::NamespaceDefinition((*modified.begin())->schemaNamespace));
-  // The framework runs the next dialog as usual.
-  EXPECT_TRUE(RunWith([](ModalSession& s) { s.ClickOK(); }));
+  EXPECT_EQ((*modified.begin())->label, u"Shots");
+  EXPECT_NE(folder.ReadFile("Shots.xml"), "");
 }
