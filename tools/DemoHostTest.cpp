@@ -106,10 +106,12 @@ TEST(DemoHost, MissingFileFailsWithAMessage) {
 }
 
 TEST(DemoHost, FileWithoutXMPFailsWithAMessage) {
-  fs::create_directories(kOutput);
-  std::string const plain = kOutput + "/plain.txt";
+  // A folder of its own: the tests run at the same time, and the first empties the shared one.
+  std::string const out = kOutput + "-plain";
+  fs::create_directories(out);
+  std::string const plain = out + "/plain.txt";
   std::ofstream(plain) << "no metadata in here\n";
-  RunResult const run = RunDemo("--out '" + kOutput + "' '" + plain + "'");
+  RunResult const run = RunDemo("--out '" + out + "' '" + plain + "'");
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.output.find("no XMP"), std::string::npos) << run.output;
 }
