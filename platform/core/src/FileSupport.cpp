@@ -293,19 +293,36 @@ void FileUtils::ContainedFiles(U16String const& folder, std::vector<U16String>& 
 }
 
 bool FileUtils::SimpleWriteStringToFile(U16String const& path, U8String const& text) {
+  std::error_code ignored;
+  return SimpleWriteStringToFile(path, text, ignored);
+}
+
+bool FileUtils::SimpleWriteStringToFile(U16String const& path, U8String const& text, std::error_code& error) {
+  error.clear();
+  // The reason is the errno of the step that failed, taken at once (a step that fails without
+  // one counts as an input/output error).
+  auto const failed = [&error](int code) {
+    error = std::error_code(code != 0 ? code : EIO, std::generic_category());
+    return false;
+  };
   U8String const name = UTF16to8(path);
-  if (!IsSystemPath(name)) return false;
+  if (!IsSystemPath(name)) return failed(EINVAL);
   fs::path target(name);
-  if (!FollowLinks(target) || !target.has_filename()) return false;
+  if (!FollowLinks(target)) return failed(ELOOP);
+  if (!target.has_filename()) return failed(EISDIR);
   fs::path const folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   struct stat replaced;
   bool const rewrite = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
 
+  errno = 0;
   TemporaryFile temporary((folder / TemporaryNameFor(target.filename().string())).string());
-  if (!temporary.IsOpen() || !temporary.Write(text)) return false;
+  if (!temporary.IsOpen()) return failed(errno);
+  errno = 0;
+  if (!temporary.Write(text)) return failed(errno);
   if (rewrite) temporary.TakeOwnerAndPermissions(replaced);
   else temporary.TakeNewFilePermissions();
-  if (!temporary.Sync() || !temporary.RenameTo(target)) return false;
+  errno = 0;
+  if (!temporary.Sync() || !temporary.RenameTo(target)) return failed(errno);
   SyncFolder(folder);
   return true;
 }
@@ -338,8 +355,13 @@ filesupport::ReadStatus FileUtils::ReadRegularFile(U16String const& path, std::u
 }
 
 bool FileUtils::RemoveFile(U16String const& path) {
-  std::error_code ec;
-  return fs::remove(UTF16to8(path), ec) && !ec;
+  std::error_code ignored;
+  return RemoveFile(path, ignored);
+}
+
+bool FileUtils::RemoveFile(U16String const& path, std::error_code& error) {
+  error.clear();
+  return fs::remove(UTF16to8(path), error) && !error;
 }
 
 void FileUtils::BuildPathSpec(U16String const& folder, U16String const& name, U16String& out) {

@@ -383,3 +383,40 @@ TEST(FileSupport, ReadRegularFileNamesWhyItCannotRead) {
            secret.empty();
   }));
 }
+
+TEST(FileSupport, FailedWritesAndRemovalsGiveTheSystemsReason) {
+  TempFolder tmp;
+  std::ofstream(tmp.path() / "s.xml") << "old";
+  fs::create_directories(tmp.path() / "folder" / "inside");
+  struct Case {
+    char const* what;
+    U16String path;
+    std::errc reason;
+  };
+  Case const writes[] = {
+      {"below a file", tmp.u16("s.xml/child"), std::errc::not_a_directory},
+      {"over a folder", tmp.u16("folder"), std::errc::is_a_directory},
+      {"a name too long for a file", tmp.u16(std::string(300, 'n')), std::errc::filename_too_long},
+  };
+  for (Case const& c : writes) {
+    std::error_code error = std::make_error_code(std::errc::interrupted);
+    EXPECT_FALSE(FileUtils::SimpleWriteStringToFile(c.path, "new", error)) << c.what;
+    EXPECT_EQ(error, std::make_error_code(c.reason)) << c.what << ": " << error.message();
+  }
+  std::error_code error = std::make_error_code(std::errc::interrupted);
+  EXPECT_TRUE(FileUtils::SimpleWriteStringToFile(tmp.u16("s.xml"), "new", error));
+  EXPECT_FALSE(error);
+
+  // A folder with files in it is no file to remove; a file that is not there is no failure.
+  EXPECT_FALSE(FileUtils::RemoveFile(tmp.u16("folder"), error));
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(fs::exists(tmp.path() / "folder" / "inside"));
+  EXPECT_FALSE(FileUtils::RemoveFile(tmp.u16("missing"), error));
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(FileUtils::RemoveFile(tmp.u16("s.xml"), error));
+  EXPECT_FALSE(error);
+  // Nothing of the failed writes stays behind.
+  std::size_t entries = 0;
+  for (auto const& e : fs::directory_iterator(tmp.path())) { (void)e; ++entries; }
+  EXPECT_EQ(entries, 1u);
+}

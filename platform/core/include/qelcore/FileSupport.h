@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 #include <qelcore/Strings.h>
 
@@ -102,6 +103,8 @@ class FileUtils {
   /// written through, so the file it names gets the text and the link stays. Returns false (and
   /// leaves the target as it was) on any failure, also while another write of the same file runs.
   static bool SimpleWriteStringToFile(U16String const& path, U8String const& text);
+  /// The same; on failure error holds the system's reason, else it is cleared.
+  static bool SimpleWriteStringToFile(U16String const& path, U8String const& text, std::error_code& error);
   /// Reads a regular file's whole content; false when it cannot be read.
   static bool ReadFileToString(U16String const& path, U8String& text);
   /// Reads a regular file's whole content when it holds at most maxSize bytes. A larger file is
@@ -110,6 +113,9 @@ class FileUtils {
                                                  U8String& text);
   /// Removes a file; false when there was none or it could not be removed.
   static bool RemoveFile(U16String const& path);
+  /// The same; error holds the system's reason when the file could not be removed, and is clear
+  /// when it was removed or there was none.
+  static bool RemoveFile(U16String const& path, std::error_code& error);
   /// Joins a folder and a name with one separator.
   static void BuildPathSpec(U16String const& folder, U16String const& name, U16String& out);
 };
