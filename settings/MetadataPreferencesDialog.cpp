@@ -79,6 +79,29 @@ char const* const kDeleteTitleKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/Title=Delete Settings";
 char const* const kDeleteConfirmKey =
     "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteConfirmationDialog/confirmButtonText=Delete";
+char const* const kSaveFailedTitleKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsSaveFailedDialog/Title=Save Settings";
+char const* const kSaveFailedMessageKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsSaveFailedDialog/Message=The setting '@0' could not "
+    "be saved. @1";
+char const* const kDeleteFailedTitleKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteFailedDialog/Title=Delete Settings";
+char const* const kDeleteFailedMessageKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsDeleteFailedDialog/Message=The setting '@0' could "
+    "not be deleted. @1";
+// Why a setting could not be saved or deleted.
+char const* const kNameWithSeparatorKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsFailedDialog/NameWithSeparator=A setting's name "
+    "cannot hold '/', '\\' or a zero character.";
+char const* const kFolderFailedKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsFailedDialog/FolderFailed=The folder '@0' could not "
+    "be created.";
+char const* const kWriteFailedKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsFailedDialog/WriteFailed=The file '@0' could not be "
+    "written: @1.";
+char const* const kRemoveFailedKey =
+    "$$$/qelmetadataui/dialogs/MetadataSettingsFailedDialog/RemoveFailed=The file '@0' could not be "
+    "removed: @1.";
 char const* const kNewSchemaFailedTitleKey =
     "$$$/qelmetadataui/dialogs/MetadataNewSchemaFailedDialog/Title=New Schema";
 char const* const kNewSchemaFailedMessageKey =
@@ -126,6 +149,10 @@ class MetadataPreferencesDialog : public qelvix::UI_Vix {
   void OnSaveSettings(UI_ControlChangedMessage* message);
   void OnDeleteSettings(UI_ControlChangedMessage* message);
   bool EnsureSettingsFolder();
+  /// Writes the selection as the setting name: empty text, or why it could not.
+  U16String WriteSettings(U16String const& name);
+  /// The settings file of a setting name.
+  U16String SettingsFilePath(U16String const& name) const;
 
   // Custom schemas and properties.
   void OnNewSchema(UI_ControlChangedMessage* message);
@@ -530,19 +557,37 @@ void MetadataPreferencesDialog::OnSaveSettings(UI_ControlChangedMessage*) {
                                       name, true, GetView().get(), true, 0, 0)) {
     return;
   }
-  // The name becomes a file name in the settings folder: one that would reach outside it is not
-  // taken, as if the box had been cancelled.
-  if (!IsSettingsNameInsideFolder(name)) return;
-  if (EnsureSettingsFolder()) {
-    U16String path;
-    qelcore::utility::FileUtils::BuildPathSpec(settingsFolder, name + kSettingsFileSuffix, path);
-    qelcore::U8String text;
-    qelmetadata::IncludedLeafPathsAsXMLString(*selectedPaths, text);
-    qelcore::utility::FileUtils::SimpleWriteStringToFile(path, text);
-  }
+  U16String const reason = WriteSettings(name);
   RebuildSettingsPopup();
+  if (!reason.empty()) {
+    // The pop-up and Delete show what the folder holds; the alert tells why the name is not there.
+    ShowFailure(kSaveFailedTitleKey, kSaveFailedMessageKey, name, reason);
+    return;
+  }
   if (settingsPopup) settingsPopup->SetValueString(name, true);
   if (deleteButton) deleteButton->SetDisabled(false);
+}
+
+U16String MetadataPreferencesDialog::WriteSettings(U16String const& name) {
+  // The name becomes a file name in the settings folder: one that would reach outside it is not
+  // taken.
+  if (!IsSettingsNameInsideFolder(name)) return LocalizeString(kNameWithSeparatorKey);
+  if (!EnsureSettingsFolder()) {
+    return qelcore::utility::ReplaceInString(LocalizeString(kFolderFailedKey), settingsFolder);
+  }
+  U16String const path = SettingsFilePath(name);
+  qelcore::U8String text;
+  qelmetadata::IncludedLeafPathsAsXMLString(*selectedPaths, text);
+  std::error_code error;
+  if (qelcore::utility::FileUtils::SimpleWriteStringToFile(path, text, error)) return U16String();
+  return qelcore::utility::ReplaceInString(LocalizeString(kWriteFailedKey), path,
+                                           qelcore::utility::UTF8to16(error.message()));
+}
+
+U16String MetadataPreferencesDialog::SettingsFilePath(U16String const& name) const {
+  U16String path;
+  qelcore::utility::FileUtils::BuildPathSpec(settingsFolder, name + kSettingsFileSuffix, path);
+  return path;
 }
 
 bool MetadataPreferencesDialog::EnsureSettingsFolder() {
@@ -562,7 +607,11 @@ bool MetadataPreferencesDialog::EnsureSettingsFolder() {
 
 void MetadataPreferencesDialog::OnDeleteSettings(UI_ControlChangedMessage*) {
   U16String const name = settingsPopup ? settingsPopup->GetValueString() : U16String();
-  if (!IsSettingsNameInsideFolder(name)) return;
+  if (!IsSettingsNameInsideFolder(name)) {
+    ShowFailure(kDeleteFailedTitleKey, kDeleteFailedMessageKey, name,
+                LocalizeString(kNameWithSeparatorKey));
+    return;
+  }
   U16String const message =
       qelcore::utility::ReplaceInString(LocalizeString(kDeleteMessageKey), name);
   U16String const confirm = LocalizeString(kDeleteConfirmKey);
@@ -571,10 +620,16 @@ void MetadataPreferencesDialog::OnDeleteSettings(UI_ControlChangedMessage*) {
                                              GetView().get(), confirm.c_str(), nullptr)) {
     return;
   }
-  U16String path;
-  qelcore::utility::FileUtils::BuildPathSpec(settingsFolder, name + kSettingsFileSuffix, path);
-  qelcore::utility::FileUtils::RemoveFile(path);
+  U16String const path = SettingsFilePath(name);
+  std::error_code error;
+  // A file that is gone already is no failure: the rebuilt pop-up no longer lists it.
+  bool const failed = !qelcore::utility::FileUtils::RemoveFile(path, error) && error;
   RebuildSettingsPopup();
+  if (failed) {
+    ShowFailure(kDeleteFailedTitleKey, kDeleteFailedMessageKey, name,
+                qelcore::utility::ReplaceInString(LocalizeString(kRemoveFailedKey), path,
+                                                  qelcore::utility::UTF8to16(error.message())));
+  }
 }
 
 // Custom schemas and properties ----------------------------------------------------------------

@@ -26,12 +26,13 @@ namespace qelmetadataui {
 /// onRemoveProperty (either may be empty) are told of a property the user adds or removes and then
 /// take the change to the schema upon themselves. includeArrays false gives array paths no row.
 ///
-/// Failures the user can act on are told in a stop alert over the dialog, which stays open: a
-/// new schema whose file the metadata framework will not write (a file of that name holding
-/// anything else, a name too long for a file or holding path characters or a zero character, a
-/// folder that cannot be made) is neither written nor registered nor put into modifiedSchemas,
-/// and its name is asked for again. What can still end the dialog is
-/// raised out of this call, the caller's sets keeping the changes made until then:
+/// Failures the user can act on are told in a stop alert over the dialog, which stays open. A
+/// setting that cannot be saved or deleted is named with the reason, and the pop-up then shows
+/// what the folder holds. A new schema whose file the metadata framework will not write (a file
+/// of that name holding anything else, a name too long for a file or holding path characters or
+/// a zero character, a folder that cannot be made) is neither written nor registered nor put into
+/// modifiedSchemas, and its name is asked for again. What can still end the dialog is raised out
+/// of this call, the caller's sets keeping the changes made until then:
 /// qelcore::Exception ("Invalid type conversion") for a layout resource whose widgets are not of
 /// the classes it names; whatever onAddProperty or onRemoveProperty raise, passed on unchanged;
 /// and std::bad_alloc.

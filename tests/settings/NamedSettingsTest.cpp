@@ -92,14 +92,34 @@ class NamedSettingsTest : public qeltest::SettingsDialogTest {
     ModalRunner::Queue([name](ModalSession& menu) { EXPECT_TRUE(menu.ChooseText(name)); });
     s.Click("previous_settings_popup");
   }
-  static void SaveAs(ModalSession& s, std::u16string const& name) {
+  /// Clicks Save Settings and names the setting; then handles the modal runs that follow with
+  /// then, in order.
+  static void SaveAs(ModalSession& s, std::u16string const& name,
+                     std::vector<ModalRunner::Handler> const& then = {}) {
     ModalRunner::Queue([name](ModalSession& box) {
       EXPECT_EQ(box.GetKind(), qelui::testing::kModal_InputBox);
       EXPECT_EQ(box.GetTitle(), u"Save Settings");
       box.TypeInto("inputTextEdit", name);
       box.ClickOK();
     });
+    for (auto const& handler : then) ModalRunner::Queue(handler);
     s.Click("save_settings_button");
+  }
+  /// A handler for a stop alert that keeps its title and message.
+  static ModalRunner::Handler Alert(std::u16string& title, std::u16string& message) {
+    return [&title, &message](ModalSession& stop) {
+      EXPECT_EQ(stop.GetKind(), qelui::testing::kModal_StopAlert);
+      title = stop.GetTitle();
+      message = stop.GetMessage();
+      stop.ClickOK();
+    };
+  }
+  /// The names of the entries of the settings folder, of any kind.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    if (!std::filesystem::is_directory(Settings())) return names;
+    for (auto const& e : std::filesystem::directory_iterator(Settings())) names.insert(e.path().filename().string());
+    return names;
   }
 
   qeltest::TemporaryFolder folder;
@@ -208,16 +228,106 @@ TEST_F(NamedSettingsTest, ANameThatWouldLeaveTheFolderIsNotSaved) {
                                        "escaped.xmp_view_settings.xml"));
 }
 
-TEST_F(NamedSettingsTest, AFolderThatCannotBeMadeWritesNothingButShowsTheName) {
+TEST_F(NamedSettingsTest, ASaveThatFailsIsToldAndThePopupShowsWhatTheFolderHolds) {
+  auto const reasonOf = [](std::errc code) {
+    return qelcore::utility::UTF8to16(std::make_error_code(code).message());
+  };
   folder.WriteFile("blocker", "a file where a folder should be");
-  settingsFolder = folder.FilePath16("blocker/settings");
+  struct Case {
+    char const* what;
+    std::u16string folder;  // relative to the temporary folder
+    std::u16string name;
+    std::u16string reason;  // after the folder's path or the file's
+    Texts items;
+  };
+  std::u16string const settings = folder.FilePath16("settings");
+  std::u16string const tooLong(240, u'n');
+  Case const cases[] = {
+      {"a folder that cannot be made", folder.FilePath16("blocker/settings"), u"Mine",
+       u"The folder '" + folder.FilePath16("blocker/settings") + u"' could not be created.",
+       {u"(Custom)", u""}},
+      {"a file name taken by a folder", settings, u"Taken",
+       u"The file '" + settings + u"/Taken.xmp_view_settings.xml' could not be written: " +
+           reasonOf(std::errc::is_a_directory) + u".",
+       {u"(Custom)", u"", u"Kept"}},
+      {"a name too long for a file", settings, tooLong,
+       u"The file '" + settings + u"/" + tooLong + u".xmp_view_settings.xml' could not be written: " +
+           reasonOf(std::errc::filename_too_long) + u".",
+       {u"(Custom)", u"", u"Kept"}},
+      {"a name holding a separator", settings, u"../escaped",
+       u"A setting's name cannot hold '/', '\\' or a zero character.", {u"(Custom)", u"", u"Kept"}},
+  };
+  WriteSetting("Kept", {title});
+  std::filesystem::create_directories(Settings() / "Taken.xmp_view_settings.xml" / "inside");
+  std::set<std::string> const entries = Entries();
+  selected = {scene};
+  for (Case const& c : cases) {
+    settingsFolder = c.folder;
+    std::u16string alertTitle, alert;
+    RunWith([&](ModalSession& s) {
+      SaveAs(s, c.name, {Alert(alertTitle, alert)});
+      EXPECT_EQ(Items(s), c.items) << c.what;
+      EXPECT_EQ(PopupOf(s)->GetValueString(), u"(Custom)") << c.what;
+      EXPECT_FALSE(Enabled(s, "delete_settings_button")) << c.what;
+      // Delete cannot be reached for the name that was not saved.
+      s.Click("delete_settings_button");
+      EXPECT_TRUE(s.IsOpen()) << c.what;
+      s.ClickOK();
+    });
+    EXPECT_EQ(alertTitle, u"Save Settings") << c.what;
+    EXPECT_EQ(alert, u"The setting '" + c.name + u"' could not be saved. " + c.reason) << c.what;
+    // Nothing written, not even part of a file.
+    EXPECT_EQ(Entries(), entries) << c.what;
+  }
+  for (auto const& run : ModalRunner::History()) EXPECT_NE(run.kind, qelui::testing::kModal_ConfirmationBox);
+  EXPECT_FALSE(std::filesystem::is_directory(std::filesystem::path(folder.Path()) / "blocker"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / "escaped.xmp_view_settings.xml"));
+}
+
+TEST_F(NamedSettingsTest, ADeleteThatFailsIsToldAndThePopupShowsWhatTheFolderHolds) {
+  WriteSetting("Mine", {title});
+  WriteSetting("Other", {scene});
+  selected = {title};
+  std::u16string alertTitle, alert;
   RunWith([&](ModalSession& s) {
-    SaveAs(s, u"Mine");
     EXPECT_EQ(PopupOf(s)->GetValueString(), u"Mine");
-    EXPECT_TRUE(Enabled(s, "delete_settings_button"));
+    // Meanwhile another program puts a folder with files where the setting's file was.
+    std::filesystem::remove(Settings() / "Mine.xmp_view_settings.xml");
+    std::filesystem::create_directories(Settings() / "Mine.xmp_view_settings.xml" / "inside");
+    ModalRunner::Queue([](ModalSession& confirm) { confirm.ClickOK(); });
+    ModalRunner::Queue(Alert(alertTitle, alert));
+    s.Click("delete_settings_button");
+    EXPECT_EQ(Items(s), (Texts{u"(Custom)", u"", u"Other"}));
+    EXPECT_EQ(PopupOf(s)->GetValueString(), u"(Custom)");
+    EXPECT_FALSE(Enabled(s, "delete_settings_button"));
     s.ClickOK();
   });
-  EXPECT_FALSE(std::filesystem::is_directory(std::filesystem::path(folder.Path()) / "blocker"));
+  EXPECT_EQ(alertTitle, u"Delete Settings");
+  std::u16string const start = u"The setting 'Mine' could not be deleted. The file '" +
+                               settingsFolder + u"/Mine.xmp_view_settings.xml' could not be removed: ";
+  EXPECT_EQ(alert.substr(0, start.size()), start) << qelcore::utility::UTF16to8(alert);
+  EXPECT_GT(alert.size(), start.size() + 1);
+  EXPECT_TRUE(Exists("Mine.xmp_view_settings.xml/inside"));
+  EXPECT_TRUE(Exists("Other.xmp_view_settings.xml"));
+}
+
+TEST_F(NamedSettingsTest, ANameWhoseFileNameFitsIsSavedHoweverLongItIs) {
+  // The file name is the setting's name and 22 characters of suffix: 226 to 233 characters give
+  // 248 to 255, which fit the usual limit of 255 bytes.
+  std::filesystem::create_directories(Settings());
+  for (std::size_t length : {226u, 230u, 233u}) {
+    std::u16string const name(length, u'n');
+    RunWith([&](ModalSession& s) {
+      SaveAs(s, name);
+      EXPECT_EQ(PopupOf(s)->GetValueString(), name) << length;
+      EXPECT_TRUE(Enabled(s, "delete_settings_button")) << length;
+      s.ClickOK();
+    });
+    EXPECT_EQ(Entries(), std::set<std::string>{qelcore::utility::UTF16to8(name) + ".xmp_view_settings.xml"})
+        << length;
+    std::filesystem::remove_all(Settings());
+  }
+  for (auto const& run : ModalRunner::History()) EXPECT_NE(run.kind, qelui::testing::kModal_StopAlert);
 }
 
 TEST_F(NamedSettingsTest, ChoosingASettingReplacesTheSelectionAndRefreshesTheRows) {
