@@ -269,6 +269,16 @@ bool LangMatchesGeneric(std::string const& lang, std::string const& generic) {
           lang[generic.size()] == '-');
 }
 
+/// The array at arrayPath; raises kErr_BadXPath when there is none.
+Node* ExistingArray(XMPMeta::Impl const& impl, std::string_view schemaNS,
+                    std::string_view arrayPath) {
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  Node* array = schema ? FindNode(impl, schema, ParsePath(schema, arrayPath)) : nullptr;
+  if (!array || !array->IsArray())
+    ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an existing array");
+  return array;
+}
+
 }  // namespace
 
 // --- Lifetime ------------------------------------------------------------------------------------
@@ -304,6 +314,7 @@ XMPMetaPtr XMPMeta::Clone() const {
 }
 
 void XMPMeta::Erase() {
+  ++revision_;
   impl_->root.children.clear();
   impl_->objectName.clear();
   impl_->qualifierNamespaces.clear();
@@ -311,6 +322,7 @@ void XMPMeta::Erase() {
 
 std::string const& XMPMeta::GetObjectName() const { return impl_->objectName; }
 void XMPMeta::SetObjectName(std::string_view name) {
+  ++revision_;
   CheckValueText(name);
   impl_->objectName = std::string(name);
 }
@@ -332,6 +344,7 @@ bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std:
 
 void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path, char const* value,
                           OptionBits options) {
+  ++revision_;
   options = CheckSetOptions(options);
   std::string const* schema = SchemaNS(schemaNS);
   auto const steps = ParsePath(schema, path);
@@ -352,6 +365,7 @@ bool XMPMeta::DoesPropertyExist(std::string_view schemaNS, std::string_view path
 }
 
 void XMPMeta::DeleteProperty(std::string_view schemaNS, std::string_view path) {
+  ++revision_;
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return;
   Node* node = FindNode(*impl_, schema, ParsePath(schema, path));
@@ -459,11 +473,9 @@ bool XMPMeta::DoesArrayItemExist(std::string_view schemaNS, std::string_view arr
 
 void XMPMeta::SetArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                            std::int32_t itemIndex, char const* itemValue, OptionBits itemOptions) {
+  ++revision_;
   itemOptions = CheckSetOptions(itemOptions);
-  std::string const* schema = KnownSchemaNS(schemaNS);
-  Node* array = schema ? FindNode(*impl_, schema, ParsePath(schema, arrayPath)) : nullptr;
-  if (!array || !array->IsArray())
-    ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an existing array");
+  Node* const array = ExistingArray(*impl_, schemaNS, arrayPath);
   std::size_t const count = array->children.size();
   std::size_t index;
   if (itemIndex == kArrayLastItem) {
@@ -486,6 +498,7 @@ void XMPMeta::SetArrayItem(std::string_view schemaNS, std::string_view arrayPath
 void XMPMeta::AppendArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                               OptionBits arrayOptions, char const* itemValue,
                               OptionBits itemOptions) {
+  ++revision_;
   arrayOptions = CheckSetOptions(arrayOptions);
   itemOptions = CheckSetOptions(itemOptions);
   if (arrayOptions != 0 && !(arrayOptions & kProp_ValueIsArray))
@@ -508,8 +521,22 @@ void XMPMeta::AppendArrayItem(std::string_view schemaNS, std::string_view arrayP
   creator.Commit();
 }
 
+void XMPMeta::InsertArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                              std::int32_t itemIndex, char const* itemValue,
+                              OptionBits itemOptions) {
+  ++revision_;
+  itemOptions = CheckSetOptions(itemOptions);
+  Node* const array = ExistingArray(*impl_, schemaNS, arrayPath);
+  if (itemIndex < 1 || static_cast<std::size_t>(itemIndex) > array->children.size() + 1)
+    ThrowXMPError(kErr_BadIndex, "Array index out of range");
+  auto item = std::make_unique<Node>(array, EmptyNS(), kArrayItemName);
+  AssignNode(*item, itemValue, itemOptions, true);
+  array->children.insert(array->children.begin() + (itemIndex - 1), std::move(item));
+}
+
 void XMPMeta::DeleteArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                               std::int32_t itemIndex) {
+  ++revision_;
   if (itemIndex != kArrayLastItem && itemIndex < 1) ThrowXMPError(kErr_BadIndex, "Array index below 1");
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return;
@@ -553,6 +580,7 @@ bool XMPMeta::GetQualifier(std::string_view schemaNS, std::string_view propPath,
 void XMPMeta::SetQualifier(std::string_view schemaNS, std::string_view propPath,
                            std::string_view qualNS, std::string_view qualName, char const* value,
                            OptionBits options) {
+  ++revision_;
   if (!DoesPropertyExist(schemaNS, propPath))
     ThrowXMPError(kErr_BadXPath, "A qualifier needs an existing property");
   if (options & kProp_CompositeMask) ThrowXMPError(kErr_BadOptions, "Qualifiers are simple values");
@@ -582,6 +610,7 @@ bool XMPMeta::DoesQualifierExist(std::string_view schemaNS, std::string_view pro
 
 void XMPMeta::DeleteQualifier(std::string_view schemaNS, std::string_view propPath,
                               std::string_view qualNS, std::string_view qualName) {
+  ++revision_;
   DeleteProperty(schemaNS, QualifierPath(propPath, qualNS, qualName));
 }
 
@@ -620,6 +649,7 @@ bool XMPMeta::GetLocalizedText(std::string_view schemaNS, std::string_view altTe
 void XMPMeta::SetLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
                                std::string_view genericLang, std::string_view specificLang,
                                std::string_view value, OptionBits options) {
+  ++revision_;
   (void)genericLang;  // the item is chosen by the specific language alone
   if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
   options = CheckSetOptions(options);
@@ -681,6 +711,7 @@ void XMPMeta::SetLocalizedText(std::string_view schemaNS, std::string_view altTe
 
 void XMPMeta::DeleteLocalizedText(std::string_view schemaNS, std::string_view altTextPath,
                                   std::string_view genericLang, std::string_view specificLang) {
+  ++revision_;
   (void)genericLang;
   if (specificLang.empty()) ThrowXMPError(kErr_BadParam, "Empty specific language");
   std::string const* schema = KnownSchemaNS(schemaNS);
@@ -699,6 +730,7 @@ std::size_t XMPMeta::CountSchemas() const {
 }
 
 void XMPMeta::DeleteSchema(std::string_view schemaNS) {
+  ++revision_;
   std::string const* uri = KnownSchemaNS(schemaNS);
   if (Node* schema = uri ? impl_->FindSchema(uri) : nullptr) RemoveChild(impl_->root, schema);
 }

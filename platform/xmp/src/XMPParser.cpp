@@ -527,6 +527,7 @@ class RDFParser {
 }  // namespace
 
 void XMPMeta::ParseFromBuffer(std::string_view packet, OptionBits options) {
+  ++revision_;
   std::unique_ptr<Impl> parsed = RDFParser().Parse(packet, options);
   parsed->NoteAllQualifierNamespaces();
   impl_ = std::move(parsed);

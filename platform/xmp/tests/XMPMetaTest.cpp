@@ -2,6 +2,7 @@
 
 #include <korvelxmp/XMPMeta.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <korvelxmp/XMPNamespaces.h>
 
@@ -86,6 +87,63 @@ TEST_F(XMPMetaTest, ArraysAreAddressedByOneBasedItemPaths) {
 
   meta->DeleteArrayItem(kXMPScript, "dialogSequence", 1);
   EXPECT_EQ(Get(kXMPScript, "dialogSequence[1]/xmpScript:character"), "B");
+}
+
+TEST_F(XMPMetaTest, InsertedItemsTakeTheirIndexAndMoveTheRestOn) {
+  for (char const* value : {"b", "d"}) meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, value);
+  meta->InsertArrayItem(kDublinCore, "subject", 1, "a");
+  meta->InsertArrayItem(kDublinCore, "subject", 3, "c");
+  meta->InsertArrayItem(kDublinCore, "subject", 5, "e");  // one past the end appends
+  std::string items;
+  for (std::int32_t i = 1; i <= meta->CountArrayItems(kDublinCore, "subject"); ++i) {
+    items += Get(kDublinCore, "subject[" + std::to_string(i) + "]");
+  }
+  EXPECT_EQ(items, "abcde");
+  EXPECT_EQ(Options(kDublinCore, "subject") & kProp_ArrayFormMask, kArray_Bag);
+  meta->InsertArrayItem(kDublinCore, "subject", 2, nullptr, kProp_ValueIsStruct);
+  EXPECT_NE(Options(kDublinCore, "subject[2]") & kProp_ValueIsStruct, 0u);
+
+  EXPECT_EQ(ErrorOf([&] { meta->InsertArrayItem(kDublinCore, "subject", 0, "x"); }), kErr_BadIndex);
+  EXPECT_EQ(ErrorOf([&] { meta->InsertArrayItem(kDublinCore, "subject", 8, "x"); }), kErr_BadIndex);
+  EXPECT_EQ(ErrorOf([&] { meta->InsertArrayItem(kDublinCore, "missing", 1, "x"); }), kErr_BadXPath);
+  EXPECT_EQ(meta->CountArrayItems(kDublinCore, "subject"), 6);
+}
+
+// The revision tells a reader whether anything changed since it looked: every call that may
+// change the object moves it on, reading leaves it.
+TEST_F(XMPMetaTest, RevisionMovesOnWithEveryChangeAndOnlyThen) {
+  meta->SetProperty(kDublinCore, "format", "video/mp4");
+  meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, "boats");
+  meta->SetLocalizedText(kDublinCore, "title", "", "x-default", "Harbour");
+  meta->SetQualifier(kDublinCore, "format", kXMPBasic, "note", "q");
+  struct Case {
+    char const* what;
+    std::function<void(XMPMeta&)> call;
+  } const changes[] = {
+      {"set", [](XMPMeta& m) { m.SetProperty(kDublinCore, "format", "video/mov"); }},
+      {"set struct field", [](XMPMeta& m) { m.SetStructField(kXMPDynamicMedia, "s", kXMPDynamicMedia, "f", "1"); }},
+      {"set item", [](XMPMeta& m) { m.SetArrayItem(kDublinCore, "subject", 1, "ships"); }},
+      {"append", [](XMPMeta& m) { m.AppendArrayItem(kDublinCore, "subject", 0, "sea"); }},
+      {"insert", [](XMPMeta& m) { m.InsertArrayItem(kDublinCore, "subject", 1, "sky"); }},
+      {"delete item", [](XMPMeta& m) { m.DeleteArrayItem(kDublinCore, "subject", 1); }},
+      {"localized text", [](XMPMeta& m) { m.SetLocalizedText(kDublinCore, "title", "", "de", "Hafen"); }},
+      {"qualifier", [](XMPMeta& m) { m.SetQualifier(kDublinCore, "format", kXMPBasic, "note", "r"); }},
+      {"delete qualifier", [](XMPMeta& m) { m.DeleteQualifier(kDublinCore, "format", kXMPBasic, "note"); }},
+      {"delete", [](XMPMeta& m) { m.DeleteProperty(kDublinCore, "format"); }},
+      {"object name", [](XMPMeta& m) { m.SetObjectName("clip"); }},
+      {"parse", [](XMPMeta& m) { m.ParseFromBuffer(""); }},
+      {"erase", [](XMPMeta& m) { m.Erase(); }},
+  };
+  for (Case const& change : changes) {
+    std::uint64_t const before = meta->Revision();
+    std::string value;
+    meta->GetProperty(kDublinCore, "subject[1]", &value, nullptr);
+    meta->CountArrayItems(kDublinCore, "subject");
+    meta->SerializeToBuffer();
+    EXPECT_EQ(meta->Revision(), before) << change.what;
+    change.call(*meta);
+    EXPECT_NE(meta->Revision(), before) << change.what;
+  }
 }
 
 TEST_F(XMPMetaTest, CountingItemsOfAMissingArrayGivesZeroAndOfANonArrayAnError) {

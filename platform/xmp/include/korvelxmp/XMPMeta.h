@@ -65,6 +65,11 @@ class XMPMeta : public __XMPMeta__ {
   /// lets a table remember something of an object without holding it or trusting its address.
   std::uint64_t Serial() const { return serial_; }
 
+  /// A number that changes with every call that may change the object (parsing, setting,
+  /// inserting, deleting, erasing) and with no other: while it stays, nothing of the object
+  /// changed, so a reader may keep what it read. Numbers of different objects are unrelated.
+  std::uint64_t Revision() const { return revision_; }
+
   /// A deep copy: same schemas, properties, qualifiers and object name.
   XMPMetaPtr Clone() const;
   /// Removes every schema and property, and the object name.
@@ -142,6 +147,10 @@ class XMPMeta : public __XMPMeta__ {
   /// Raises kErr_BadXPath when an existing array has another form.
   void AppendArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                        OptionBits arrayOptions, char const* itemValue, OptionBits itemOptions = 0);
+  /// Inserts an item before item itemIndex (1..count+1; count+1 appends) of an existing array,
+  /// so that it becomes item itemIndex. itemOptions as for SetArrayItem.
+  void InsertArrayItem(std::string_view schemaNS, std::string_view arrayPath,
+                       std::int32_t itemIndex, char const* itemValue, OptionBits itemOptions = 0);
   void DeleteArrayItem(std::string_view schemaNS, std::string_view arrayPath,
                        std::int32_t itemIndex);
 
@@ -211,6 +220,7 @@ class XMPMeta : public __XMPMeta__ {
 
   mutable std::atomic<std::uint32_t> refCount_{0};
   std::uint64_t const serial_;
+  std::uint64_t revision_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 
