@@ -187,7 +187,7 @@ bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFr
       std::int64_t ticks = 0;
       if (!ParseInteger(field.value, frames) || !FramesToTicks(frames, rate, ticks)) return false;
       (isStart ? marker.startTicks : marker.durationTicks) = ticks;
-      Info::StoredTime& stored = isStart ? marker.storedStart_ : marker.storedDuration_;
+      Info::StoredTime& stored = isStart ? marker.stored_.start : marker.stored_.duration;
       stored.read = true;
       stored.ticks = ticks;
       stored.frames = field.value;
@@ -213,13 +213,15 @@ bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFr
     }
     if (!known) marker.extraFields_.push_back({field.fieldNS, field.name, field.value});
   }
-  if (!marker.storedDuration_.read) {
+  if (!marker.stored_.duration.read) {
     // A marker without duration is a point in time; written back without duration while that
     // stays so.
-    marker.storedDuration_.read = true;
-    marker.storedDuration_.absent = true;
-    marker.storedDuration_.ticks = 0;
+    marker.stored_.duration.read = true;
+    marker.stored_.duration.absent = true;
+    marker.stored_.duration.ticks = 0;
   }
+  marker.stored_.params = marker.cuePointParams;
+  marker.stored_.changed = false;
   return haveStart;
 }
 
@@ -314,7 +316,7 @@ bool CurrentInstanceID(XMPMeta const& xmp, std::string& id) {
 
 }  // namespace
 
-std::uint64_t XMPDocOpsTemporal::DigestOfTracks() const {
+std::uint64_t XMPDocOpsTemporal::MarkerDigest(XMPTemporalMetadataInfo const& marker) {
   using Info = XMPTemporalMetadataInfo;
   static int const kTextFields[] = {
       Info::kInfoField_Name,     Info::kInfoField_Comment,      Info::kInfoField_Type,
@@ -329,33 +331,42 @@ std::uint64_t XMPDocOpsTemporal::DigestOfTracks() const {
   };
   Digest digest;
   std::string text;
+  addTime(digest, marker.stored_.start, marker.startTicks);
+  addTime(digest, marker.stored_.duration, marker.durationTicks);
+  for (int field : kTextFields) {
+    marker.GetMarkerField(text, field);
+    digest.Add(text);
+  }
+  digest.AddNumber(marker.cuePointParams.size());
+  for (XMPCuePointParam const& param : marker.cuePointParams) {
+    digest.Add(param.Key());
+    digest.Add(param.Value());
+  }
+  digest.AddNumber(marker.extraFields_.size());
+  for (Info::ExtraField const& extra : marker.extraFields_) {
+    digest.Add(extra.fieldNamespace);
+    digest.Add(extra.fieldName);
+    digest.Add(extra.value);
+  }
+  // Mixed, so that the sum over a track's markers does not add up their structure.
+  std::uint64_t value = digest.Value();
+  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+  value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+  return value ^ (value >> 31);
+}
+
+std::uint64_t XMPDocOpsTemporal::DigestOfTracks() const {
+  // Each track's markers enter as the sum of their digests, which a save keeps up to date for the
+  // markers it writes; the digest is thus the same for a track however its markers are stored in
+  // order, and costs nothing per marker to take.
+  Digest digest;
   for (XMPTrack const& track : tracks_) {
     digest.AddNumber(static_cast<std::uint64_t>(track.itemIndex_));
     digest.Add(track.type_);
     digest.Add(track.name_);
     digest.AddNumber(static_cast<std::uint64_t>(track.frameRate_.numerator));
     digest.AddNumber(static_cast<std::uint64_t>(track.frameRate_.denominator));
-    digest.AddNumber(track.markers_.size());
-    for (auto const& entry : track.markers_) {
-      Info const& marker = entry.second;
-      addTime(digest, marker.storedStart_, marker.startTicks);
-      addTime(digest, marker.storedDuration_, marker.durationTicks);
-      for (int field : kTextFields) {
-        marker.GetMarkerField(text, field);
-        digest.Add(text);
-      }
-      digest.AddNumber(marker.cuePointParams.size());
-      for (XMPCuePointParam const& param : marker.cuePointParams) {
-        digest.Add(param.Key());
-        digest.Add(param.Value());
-      }
-      digest.AddNumber(marker.extraFields_.size());
-      for (Info::ExtraField const& extra : marker.extraFields_) {
-        digest.Add(extra.fieldNamespace);
-        digest.Add(extra.fieldName);
-        digest.Add(extra.value);
-      }
-    }
+    digest.AddNumber(track.digestSum_);
   }
   return digest.Value();
 }
@@ -366,6 +377,7 @@ bool XMPDocOpsTemporal::OpenXMP(__XMPMeta__* xmp, char const* filePath, std::uin
   tracksChanged_ = false;
   ReadTracks();
   tracksDigest_ = DigestOfTracks();
+  revision_ = xmp_ ? xmp_->Revision() : 0;
   std::string id;
   if (xmp_ && CurrentInstanceID(*xmp_, id)) {
     InstanceDigests::Shared().Remember(xmp_->Serial(), id, tracksDigest_, false);
@@ -433,6 +445,7 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
   }
 
   MarkerList markers;
+  std::uint64_t digestSum = 0;
   std::string const markersPath = FieldPath(trackPath, "markers");
   OptionBits markersOptions = 0;
   if (xmp.GetProperty(kDM, markersPath, nullptr, &markersOptions)) {
@@ -447,6 +460,9 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
                               marker)) {
         return false;
       }
+      marker.stored_.item = m;
+      marker.stored_.digest = MarkerDigest(marker);
+      digestSum += marker.stored_.digest;
       markers.emplace(marker.startTicks, std::move(marker));
     }
   }
@@ -454,83 +470,316 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
   XMPTrack& track = tracks_.emplace_back(type, name, rate);
   track.markers_ = std::move(markers);
   track.itemIndex_ = index;
+  track.digestSum_ = digestSum;
   return true;
 }
 
 // --- Writing -------------------------------------------------------------------------------------
+//
+// A save writes what changed since the document read or last wrote the XMP: a removed marker's
+// item goes, a changed marker's item gets the fields that changed, a new marker gets an item of
+// its own after its predecessor's. Every other item stays exactly as stored. A track whose
+// markers array no longer holds what the document read (the XMP was changed under it) is written
+// whole instead, in start order.
 
 namespace {
 
-std::string TimeText(std::int64_t ticks, XMPTemporalMetadataInfo::StoredTime const& stored,
-                     XMPFrameRate const& rate) {
+using Info = XMPTemporalMetadataInfo;
+
+struct TextField {
+  char const* name;
+  int field;
+};
+TextField const kTextFields[] = {
+    {"name", Info::kInfoField_Name},       {"comment", Info::kInfoField_Comment},
+    {"type", Info::kInfoField_Type},       {"location", Info::kInfoField_Location},
+    {"target", Info::kInfoField_Target},   {"cuePointType", Info::kInfoField_CuePointType},
+    {"speaker", Info::kInfoField_Speaker}, {"probability", Info::kInfoField_Probability},
+};
+
+std::string TimeText(std::int64_t ticks, Info::StoredTime const& stored, XMPFrameRate const& rate) {
   if (stored.read && stored.ticks == ticks) return stored.frames;
   return TicksToFrames(ticks, rate);
 }
 
+bool DurationStaysAbsent(Info::StoredTime const& stored, std::int64_t ticks) {
+  return stored.read && stored.absent && ticks == stored.ticks;
+}
+
+/// Sets a simple field, or removes it for the empty text.
+void SetOrDeleteField(XMPMeta& xmp, std::string const& structPath, std::string const& fieldNS,
+                      std::string const& name, std::string const& value) {
+  if (value.empty()) {
+    xmp.DeleteStructField(kDM, structPath, fieldNS, name);
+  } else {
+    xmp.SetStructField(kDM, structPath, fieldNS, name, value.c_str());
+  }
+}
+
+void AppendParam(XMPMeta& xmp, std::string const& paramsPath, XMPCuePointParam const& param) {
+  xmp.AppendArrayItem(kDM, paramsPath, korvel::xmp::kArray_Seq, nullptr,
+                      korvel::xmp::kProp_ValueIsStruct);
+  std::string const paramPath =
+      korvel::xmp::ComposeArrayItemPath(kDM, paramsPath, korvel::xmp::kArrayLastItem);
+  xmp.SetStructField(kDM, paramPath, kDM, "key", param.Key().c_str());
+  xmp.SetStructField(kDM, paramPath, kDM, "value", param.Value().c_str());
+}
+
+/// Writes every field of the marker into the (new, empty) structure at itemPath.
+void WriteMarkerFields(XMPMeta& xmp, std::string const& itemPath, Info const& marker,
+                       Info::StoredTime const& start, Info::StoredTime const& duration,
+                       XMPFrameRate const& rate) {
+  xmp.SetStructField(kDM, itemPath, kDM, "startTime",
+                     TimeText(marker.startTicks, start, rate).c_str());
+  if (!DurationStaysAbsent(duration, marker.durationTicks)) {
+    xmp.SetStructField(kDM, itemPath, kDM, "duration",
+                       TimeText(marker.durationTicks, duration, rate).c_str());
+  }
+  std::string text;
+  for (TextField const& field : kTextFields) {
+    marker.GetMarkerField(text, field.field);
+    if (!text.empty()) xmp.SetStructField(kDM, itemPath, kDM, field.name, text.c_str());
+  }
+  std::string const paramsPath = FieldPath(itemPath, "cuePointParams");
+  for (XMPCuePointParam const& param : marker.cuePointParams) AppendParam(xmp, paramsPath, param);
+  for (Info::ExtraField const& extra : marker.GetExtraFields()) {
+    xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName, extra.value.c_str());
+  }
+}
+
+/// Brings the cue-point parameters at paramsPath from stored to wanted, item by item: an equal
+/// item stays as it is.
+void PatchParams(XMPMeta& xmp, std::string const& itemPath,
+                 std::vector<XMPCuePointParam> const& stored,
+                 std::vector<XMPCuePointParam> const& wanted) {
+  std::string const paramsPath = FieldPath(itemPath, "cuePointParams");
+  if (wanted.empty()) {
+    xmp.DeleteProperty(kDM, paramsPath);
+    return;
+  }
+  std::size_t const common = std::min(stored.size(), wanted.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (stored[i] == wanted[i]) continue;
+    std::string const paramPath =
+        korvel::xmp::ComposeArrayItemPath(kDM, paramsPath, static_cast<std::int32_t>(i + 1));
+    if (stored[i].Key() != wanted[i].Key()) {
+      SetOrDeleteField(xmp, paramPath, kDM, "key", wanted[i].Key());
+    }
+    if (stored[i].Value() != wanted[i].Value()) {
+      SetOrDeleteField(xmp, paramPath, kDM, "value", wanted[i].Value());
+    }
+  }
+  for (std::size_t i = stored.size(); i > wanted.size(); --i) {
+    xmp.DeleteArrayItem(kDM, paramsPath, static_cast<std::int32_t>(i));
+  }
+  for (std::size_t i = common; i < wanted.size(); ++i) AppendParam(xmp, paramsPath, wanted[i]);
+}
+
 }  // namespace
 
-void XMPDocOpsTemporal::WriteTrack(XMPMeta& xmp, XMPTrack const& track, bool scratch) {
-  std::string markersPath = "markers";
-  if (!scratch) {
-    std::string const trackPath = TrackPath(track.itemIndex_);
-    OptionBits options = 0;
-    // The list may have been changed under the document; a track whose item is gone is not
-    // written anywhere else.
-    if (!xmp.GetProperty(kDM, trackPath, nullptr, &options) ||
-        (options & korvel::xmp::kProp_ValueIsStruct) == 0) {
-      return;
-    }
-    markersPath = FieldPath(trackPath, "markers");
-  }
-  xmp.DeleteProperty(kDM, markersPath);
-  xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
+bool XMPDocOpsTemporal::NeedsWriting(XMPTemporalMetadataInfo const& marker) {
+  Info::Stored const& stored = marker.stored_;
+  return stored.item == 0 || stored.changed || marker.startTicks != stored.start.ticks ||
+         marker.durationTicks != stored.duration.ticks || marker.cuePointParams != stored.params;
+}
 
-  using Info = XMPTemporalMetadataInfo;
-  static struct {
-    char const* name;
-    int field;
-  } const kTextFields[] = {
-      {"name", Info::kInfoField_Name},       {"comment", Info::kInfoField_Comment},
-      {"type", Info::kInfoField_Type},       {"location", Info::kInfoField_Location},
-      {"target", Info::kInfoField_Target},   {"cuePointType", Info::kInfoField_CuePointType},
-      {"speaker", Info::kInfoField_Speaker}, {"probability", Info::kInfoField_Probability},
+bool XMPDocOpsTemporal::HasEdits(XMPTrack const& track) {
+  if (!track.removed_.empty()) return true;
+  return std::any_of(track.markers_.begin(), track.markers_.end(),
+                     [](auto const& entry) { return NeedsWriting(entry.second); });
+}
+
+void XMPDocOpsTemporal::MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker,
+                                   std::int32_t item) {
+  Info::Stored& stored = marker.stored_;
+  auto const record = [&track](Info::StoredTime& time, std::int64_t ticks) {
+    if (time.read && time.ticks == ticks) return;
+    time.read = true;
+    time.absent = false;
+    time.ticks = ticks;
+    time.frames = TicksToFrames(ticks, track.frameRate_);
   };
+  record(stored.start, marker.startTicks);
+  record(stored.duration, marker.durationTicks);
+  if (stored.item > 0) track.digestSum_ -= stored.digest;
+  stored.item = item;
+  stored.changed = false;
+  stored.params = marker.cuePointParams;
+  stored.digest = MarkerDigest(marker);
+  track.digestSum_ += stored.digest;
+}
 
-  std::int32_t index = 0;
+void XMPDocOpsTemporal::WriteMarker(XMPMeta& xmp, std::string const& itemPath,
+                                    XMPTemporalMetadataInfo const& marker,
+                                    XMPFrameRate const& rate) {
+  WriteMarkerFields(xmp, itemPath, marker, marker.stored_.start, marker.stored_.duration, rate);
+}
+
+void XMPDocOpsTemporal::PatchMarker(XMPMeta& xmp, std::string const& markersPath,
+                                    XMPTemporalMetadataInfo const& marker,
+                                    XMPFrameRate const& rate) {
+  std::int32_t const item = marker.stored_.item;
+  std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item);
+  Info stored;
+  if (!MarkerReader::Read(xmp, itemPath, rate, stored)) {
+    // Not the item that was read: it is replaced whole, in its place.
+    xmp.DeleteArrayItem(kDM, markersPath, item);
+    xmp.InsertArrayItem(kDM, markersPath, item, nullptr, korvel::xmp::kProp_ValueIsStruct);
+    WriteMarker(xmp, itemPath, marker, rate);
+    return;
+  }
+  std::string const start = TimeText(marker.startTicks, marker.stored_.start, rate);
+  if (start != stored.stored_.start.frames) {
+    xmp.SetStructField(kDM, itemPath, kDM, "startTime", start.c_str());
+  }
+  if (!DurationStaysAbsent(marker.stored_.duration, marker.durationTicks)) {
+    std::string const duration = TimeText(marker.durationTicks, marker.stored_.duration, rate);
+    if (stored.stored_.duration.absent || duration != stored.stored_.duration.frames) {
+      xmp.SetStructField(kDM, itemPath, kDM, "duration", duration.c_str());
+    }
+  }
   std::string text;
-  for (auto const& entry : track.markers_) {
-    Info const& marker = entry.second;
-    xmp.AppendArrayItem(kDM, markersPath, korvel::xmp::kArray_Seq, nullptr,
-                        korvel::xmp::kProp_ValueIsStruct);
-    std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++index);
-    xmp.SetStructField(kDM, itemPath, kDM, "startTime",
-                       TimeText(marker.startTicks, marker.storedStart_, track.frameRate_).c_str());
-    bool const durationStaysAbsent = marker.storedDuration_.read && marker.storedDuration_.absent &&
-                                     marker.durationTicks == marker.storedDuration_.ticks;
-    if (!durationStaysAbsent) {
-      xmp.SetStructField(
-          kDM, itemPath, kDM, "duration",
-          TimeText(marker.durationTicks, marker.storedDuration_, track.frameRate_).c_str());
-    }
-    for (auto const& field : kTextFields) {
-      marker.GetMarkerField(text, field.field);
-      if (!text.empty()) xmp.SetStructField(kDM, itemPath, kDM, field.name, text.c_str());
-    }
-    if (!marker.cuePointParams.empty()) {
-      std::string const paramsPath = FieldPath(itemPath, "cuePointParams");
-      std::int32_t paramIndex = 0;
-      for (XMPCuePointParam const& param : marker.cuePointParams) {
-        xmp.AppendArrayItem(kDM, paramsPath, korvel::xmp::kArray_Seq, nullptr,
-                            korvel::xmp::kProp_ValueIsStruct);
-        std::string const paramPath =
-            korvel::xmp::ComposeArrayItemPath(kDM, paramsPath, ++paramIndex);
-        xmp.SetStructField(kDM, paramPath, kDM, "key", param.Key().c_str());
-        xmp.SetStructField(kDM, paramPath, kDM, "value", param.Value().c_str());
-      }
+  std::string storedText;
+  for (TextField const& field : kTextFields) {
+    marker.GetMarkerField(text, field.field);
+    stored.GetMarkerField(storedText, field.field);
+    if (text != storedText) SetOrDeleteField(xmp, itemPath, kDM, field.name, text);
+  }
+  if (marker.cuePointParams != stored.cuePointParams) {
+    PatchParams(xmp, itemPath, stored.cuePointParams, marker.cuePointParams);
+  }
+  if (marker.extraFields_ != stored.extraFields_) {
+    auto const same = [](Info::ExtraField const& a, Info::ExtraField const& b) {
+      return a.fieldNamespace == b.fieldNamespace && a.fieldName == b.fieldName;
+    };
+    for (Info::ExtraField const& old : stored.extraFields_) {
+      bool const kept = std::any_of(marker.extraFields_.begin(), marker.extraFields_.end(),
+                                    [&](Info::ExtraField const& extra) { return same(old, extra); });
+      if (!kept) xmp.DeleteStructField(kDM, itemPath, old.fieldNamespace, old.fieldName);
     }
     for (Info::ExtraField const& extra : marker.extraFields_) {
-      xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName, extra.value.c_str());
+      auto const old = std::find_if(stored.extraFields_.begin(), stored.extraFields_.end(),
+                                    [&](Info::ExtraField const& o) { return same(o, extra); });
+      if (old == stored.extraFields_.end() || old->value != extra.value) {
+        xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName,
+                           extra.value.c_str());
+      }
     }
+  }
+}
+
+bool XMPDocOpsTemporal::TrackItemExists(XMPMeta const& xmp, XMPTrack const& track) {
+  OptionBits options = 0;
+  return xmp.GetProperty(kDM, TrackPath(track.itemIndex_), nullptr, &options) &&
+         (options & korvel::xmp::kProp_ValueIsStruct) != 0;
+}
+
+bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& track) {
+  std::string const trackPath = TrackPath(track.itemIndex_);
+  std::string rateText;
+  XMPFrameRate rate;
+  if (!xmp.GetStructField(kDM, trackPath, kDM, "frameRate", &rateText, nullptr) ||
+      !rate.Parse(rateText) || rate.numerator != track.frameRate_.numerator ||
+      rate.denominator != track.frameRate_.denominator) {
+    return false;
+  }
+  // The digest of every stored item, by item, as the document knows it.
+  std::vector<std::uint64_t> expected(track.markers_.size() + track.removed_.size() + 1, 0);
+  std::vector<bool> known(expected.size(), false);
+  auto const note = [&](std::int32_t item, std::uint64_t digest) {
+    if (item <= 0 || static_cast<std::size_t>(item) >= expected.size() || known[item]) return false;
+    expected[item] = digest;
+    known[item] = true;
+    return true;
+  };
+  std::size_t stored = 0;
+  for (auto const& entry : track.markers_) {
+    if (entry.second.stored_.item == 0) continue;
+    if (!note(entry.second.stored_.item, entry.second.stored_.digest)) return false;
+    ++stored;
+  }
+  for (auto const& removed : track.removed_) {
+    if (!note(removed.first, removed.second)) return false;
+    ++stored;
+  }
+  std::string const markersPath = FieldPath(trackPath, "markers");
+  OptionBits options = 0;
+  bool const hasMarkers = xmp.GetProperty(kDM, markersPath, nullptr, &options);
+  if (hasMarkers && (options & korvel::xmp::kProp_ValueIsArray) == 0) return false;
+  std::int32_t const count = hasMarkers ? xmp.CountArrayItems(kDM, markersPath) : 0;
+  if (static_cast<std::size_t>(count) != stored) return false;
+  for (std::int32_t item = 1; item <= count; ++item) {
+    Info marker;
+    if (!MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item), rate,
+                            marker) ||
+        MarkerDigest(marker) != expected[item]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track) {
+  std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
+  if (!track.removed_.empty()) {
+    std::vector<std::int32_t> gone;
+    for (auto const& removed : track.removed_) {
+      gone.push_back(removed.first);
+      track.digestSum_ -= removed.second;
+    }
+    track.removed_.clear();
+    std::sort(gone.begin(), gone.end());
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+      xmp.DeleteArrayItem(kDM, markersPath, *it);
+    }
+    for (auto& entry : track.markers_) {
+      std::int32_t& item = entry.second.stored_.item;
+      if (item > 0) {
+        item -= static_cast<std::int32_t>(std::upper_bound(gone.begin(), gone.end(), item) -
+                                          gone.begin());
+      }
+    }
+  }
+  for (auto& entry : track.markers_) {
+    Info& marker = entry.second;
+    if (marker.stored_.item == 0 || !NeedsWriting(marker)) continue;
+    PatchMarker(xmp, markersPath, marker, track.frameRate_);
+    MarkStored(track, marker, marker.stored_.item);
+  }
+  // New markers, in start order: each after its predecessor's item, the first one first.
+  for (auto it = track.markers_.begin(); it != track.markers_.end(); ++it) {
+    Info& marker = it->second;
+    if (marker.stored_.item != 0) continue;
+    std::int32_t const item =
+        it == track.markers_.begin() ? 1 : std::prev(it)->second.stored_.item + 1;
+    for (auto& entry : track.markers_) {
+      if (entry.second.stored_.item >= item) ++entry.second.stored_.item;
+    }
+    if (!xmp.DoesPropertyExist(kDM, markersPath)) {
+      xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
+    }
+    xmp.InsertArrayItem(kDM, markersPath, item, nullptr, korvel::xmp::kProp_ValueIsStruct);
+    WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item), marker,
+                track.frameRate_);
+    MarkStored(track, marker, item);
+  }
+}
+
+void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
+  std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
+  xmp.DeleteProperty(kDM, markersPath);
+  xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
+  track.removed_.clear();
+  track.digestSum_ = 0;
+  std::int32_t item = 0;
+  for (auto& entry : track.markers_) {
+    Info& marker = entry.second;
+    xmp.AppendArrayItem(kDM, markersPath, korvel::xmp::kArray_Seq, nullptr,
+                        korvel::xmp::kProp_ValueIsStruct);
+    WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++item), marker,
+                track.frameRate_);
+    marker.stored_.item = 0;  // its digest is no longer part of the sum
+    MarkStored(track, marker, item);
   }
 }
 
@@ -608,16 +857,38 @@ std::string XMPDocOpsTemporal::TracksPartKey() {
 
 bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t) {
   if (!xmp_ || !tracksChanged_) return false;
-  // Every text is first written into a scratch object, where the toolkit rejects what it cannot
-  // store (control characters) before anything of the real object has changed: a save is
-  // written whole or raises with the XMP as it was.
   XMPMeta& xmp = *xmp_;
+  // What each edited track needs: its changes written in place while its markers array holds what
+  // the document read or last wrote, else the whole track.
+  bool const unchangedSince = xmp.Revision() == revision_;
+  std::vector<std::pair<XMPTrack*, bool>> edited;  // (track, written whole)
+  for (XMPTrack& track : tracks_) {
+    // A track whose item is gone is not written anywhere else.
+    if (!HasEdits(track) || !TrackItemExists(xmp, track)) continue;
+    edited.emplace_back(&track, !unchangedSince && !IsTrackAsStored(xmp, track));
+  }
+  // Every text to be written is first written into a scratch object, where the toolkit rejects
+  // what it cannot store (control characters) before anything of the real object has changed: a
+  // save is written whole or raises with the XMP as it was.
   {
     korvel::xmp::XMPMetaPtr const scratch = XMPMeta::New();
-    for (XMPTrack const& track : tracks_) WriteTrack(*scratch, track, true);
+    for (auto const& entry : edited) {
+      for (auto const& marker : entry.first->markers_) {
+        if (entry.second || NeedsWriting(marker.second)) {
+          scratch->DeleteProperty(kDM, "marker");
+          WriteMarker(*scratch, "marker", marker.second, entry.first->frameRate_);
+        }
+      }
+    }
     if (softwareAgent != nullptr) scratch->SetProperty(kDM, "agent", softwareAgent);
   }
-  for (XMPTrack const& track : tracks_) WriteTrack(xmp, track, false);
+  for (auto const& entry : edited) {
+    if (entry.second) {
+      RewriteTrack(xmp, *entry.first);
+    } else {
+      SaveTrackInPlace(xmp, *entry.first);
+    }
+  }
 
   std::string const instanceID = NewInstanceID();
   // The save replaces the InstanceID whatever it held: one that is no simple value (which cannot
@@ -652,23 +923,8 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
     set("changed", TracksPartKey());
   }
   tracksChanged_ = false;
-  // The stored times become the ones just written, so that a later save writes a time that has
-  // not changed since as it now stands in the XMP.
-  for (XMPTrack& track : tracks_) {
-    auto const record = [&track](XMPTemporalMetadataInfo::StoredTime& stored, std::int64_t ticks) {
-      if (stored.read && stored.ticks == ticks) return;
-      stored.read = true;
-      stored.absent = false;
-      stored.ticks = ticks;
-      stored.frames = TicksToFrames(ticks, track.frameRate_);
-    };
-    for (auto& entry : track.markers_) {
-      XMPTemporalMetadataInfo& marker = entry.second;
-      record(marker.storedStart_, marker.startTicks);
-      record(marker.storedDuration_, marker.durationTicks);
-    }
-  }
   tracksDigest_ = DigestOfTracks();
+  revision_ = xmp.Revision();
   InstanceDigests::Shared().Remember(xmp.Serial(), instanceID, tracksDigest_, true);
   return true;
 }

@@ -51,6 +51,7 @@ bool XMPTemporalMetadataInfo::SetMarkerField(int field, std::string const& text)
     default: return false;
   }
   *target = text;
+  stored_.changed = true;
   return true;
 }
 

@@ -58,5 +58,8 @@ MarkerListIterator XMPTrack::AddMarker(MarkerListIterator position,
 }
 
 void XMPTrack::RemoveMarker(MarkerListIterator marker) {
-  if (marker != markers_.end()) markers_.erase(marker);
+  if (marker == markers_.end()) return;
+  XMPTemporalMetadataInfo::Stored const& stored = marker->second.stored_;
+  if (stored.item > 0) removed_.emplace_back(stored.item, stored.digest);
+  markers_.erase(marker);
 }

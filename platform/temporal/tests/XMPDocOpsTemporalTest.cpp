@@ -2,7 +2,9 @@
 
 #include <string>
 #include <vector>
+#include <functional>
 #include <gtest/gtest.h>
+#include <korvelxmp/XMPIterator.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <qelmediatypes/TickTime.h>
 
@@ -378,6 +380,154 @@ TEST(XMPDocOpsTemporalWriteTest, EditedMarkersRoundTripThroughTheXMP) {
   EXPECT_EQ(StructField(*reread.xmp, "Tracks[1]/xmpDM:markers[3]", "startTime"), "20");
   EXPECT_EQ(Names(*std::next(reread.doc.TrackListIteratorBegin())),
             std::vector<std::string>{"second track"});
+}
+
+/// The nodes below path, depth first with qualifiers, as "relative path = value (options)".
+std::vector<std::string> Nodes(XMPMeta const& xmp, std::string const& path) {
+  std::vector<std::string> nodes;
+  korvel::xmp::XMPIteratorPtr const it = korvel::xmp::XMPIterator::New(xmp, ns::kXMPDynamicMedia, path);
+  std::string nodePath;
+  std::string value;
+  korvel::xmp::OptionBits options = 0;
+  while (it->Next(nullptr, &nodePath, &value, &options)) {
+    nodes.push_back(nodePath.substr(path.size()) + " = " + value + " (" + std::to_string(options) +
+                    ")");
+  }
+  return nodes;
+}
+
+std::string KeyOnlyParam(char const* key) {
+  return std::string("<xmpDM:cuePointParams><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><xmpDM:key>") +
+         key + "</xmpDM:key></rdf:li></rdf:Seq></xmpDM:cuePointParams>";
+}
+
+// A save writes what changed and nothing else: markers stored out of start order keep their
+// order, empty fields stay, a Bag stays a Bag, a parameter without value gains none, fields of
+// other namespaces stay; the edited marker keeps its other fields in their order.
+TEST(XMPDocOpsTemporalWriteTest, ASaveWritesOnlyWhatChanged) {
+  Opened opened(Packet(
+      Track("Speech", "f25",
+            Word("late", 50, 5) +
+                Marker("<xmpDM:startTime>0</xmpDM:startTime><xmpDM:duration>4</xmpDM:duration>"
+                       "<xmpDM:name>edit me</xmpDM:name><xmpDM:comment></xmpDM:comment>"
+                       "<dc:title>theirs</dc:title><xmpDM:speaker>A</xmpDM:speaker>" +
+                       KeyOnlyParam("flag")) +
+                Word("gone", 10, 3) +
+                Marker("<xmpDM:startTime>20</xmpDM:startTime><xmpDM:name>kept</xmpDM:name>"
+                       "<xmpDM:location></xmpDM:location>" + KeyOnlyParam("mark"))) +
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>Comment</xmpDM:trackType>"
+      "<xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Bag>" +
+      Marker("<xmpDM:startTime>7</xmpDM:startTime><xmpDM:name></xmpDM:name>"
+             "<dc:title>note</dc:title>" + KeyOnlyParam("k")) +
+      Word("b", 3, 1) + "</rdf:Bag></xmpDM:markers></rdf:li>"));
+  XMPMeta const& xmp = *opened.xmp;
+  std::string const markers = "Tracks[1]/xmpDM:markers";
+  auto const item = [&](int i) { return markers + "[" + std::to_string(i) + "]"; };
+  std::vector<std::string> const otherTrack = Nodes(xmp, "Tracks[2]");
+  std::vector<std::string> const late = Nodes(xmp, item(1));
+  std::vector<std::string> edited = Nodes(xmp, item(2));
+  std::vector<std::string> const kept = Nodes(xmp, item(4));
+
+  XMPTrack& track = opened.First();
+  ASSERT_EQ(Names(track), (std::vector<std::string>{"edit me", "gone", "kept", "late"}));
+  auto const first = track.MarkerListIteratorBegin();
+  first->second.SetMarkerField(Info::kInfoField_Name, "edited");
+  track.RemoveMarker(std::next(first));
+  track.AddMarker(track.MarkerListIteratorEnd(),
+                  Info("new", "", 30 * kTicksPerFrame25, 0, "Speech", "", "", "", {}, "", ""));
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+
+  EXPECT_EQ(Nodes(xmp, "Tracks[2]"), otherTrack);
+  EXPECT_EQ(Nodes(xmp, item(1)), late);
+  for (std::string& node : edited) {
+    if (node.rfind("/xmpDM:name = ", 0) == 0) node.replace(14, 7, "edited");
+  }
+  EXPECT_EQ(Nodes(xmp, item(2)), edited);
+  EXPECT_EQ(Nodes(xmp, item(3)), kept);
+  EXPECT_EQ(StructField(xmp, item(4), "name"), "new");
+  EXPECT_EQ(StructField(xmp, item(4), "startTime"), "30");
+  EXPECT_EQ(xmp.CountArrayItems(ns::kXMPDynamicMedia, markers), 4);
+
+  Opened reread(xmp.SerializeToBuffer());
+  EXPECT_EQ(Names(reread.First()), (std::vector<std::string>{"edited", "kept", "new", "late"}));
+}
+
+TEST(XMPDocOpsTemporalWriteTest, NewMarkersStandAfterTheirPredecessorsItem) {
+  struct Case {
+    char const* what;
+    std::vector<int> starts;  // frames of the markers added
+    std::vector<std::string> stored;  // names by item after the save
+  } const cases[] = {
+      {"before every marker", {1}, {"+1", "b", "d"}},
+      {"between", {12}, {"b", "+12", "d"}},
+      {"after every marker", {40}, {"b", "d", "+40"}},
+      {"several, one after another", {40, 1, 41, 12}, {"+1", "b", "+12", "d", "+40", "+41"}},
+  };
+  for (Case const& c : cases) {
+    Opened opened(Packet(Track("Speech", "f25", Word("b", 10, 1) + Word("d", 20, 1))));
+    XMPTrack& track = opened.First();
+    for (int start : c.starts) {
+      track.AddMarker(track.MarkerListIteratorEnd(),
+                      Info("+" + std::to_string(start), "", start * kTicksPerFrame25, 0, "Speech",
+                           "", "", "", {}, "", ""));
+    }
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
+    std::vector<std::string> stored;
+    for (std::size_t i = 1; i <= c.stored.size(); ++i) {
+      stored.push_back(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[" + std::to_string(i) + "]",
+                                   "name"));
+    }
+    EXPECT_EQ(stored, c.stored) << c.what;
+    EXPECT_EQ(opened.xmp->CountArrayItems(ns::kXMPDynamicMedia, "Tracks[1]/xmpDM:markers"),
+              static_cast<std::int32_t>(c.stored.size()))
+        << c.what;
+  }
+}
+
+// The XMP changed under the document: where the track's markers are still those it read, the
+// save still writes only its change; where they are not, it writes the track whole.
+TEST(XMPDocOpsTemporalWriteTest, ChangesUnderTheDocumentDecideHowATrackIsWritten) {
+  std::string const packet =
+      Packet("<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>Speech</xmpDM:trackType>"
+             "<xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Bag>" +
+             Word("a", 0, 1) + Word("b", 2, 1) + Word("c", 4, 1) +
+             "</rdf:Bag></xmpDM:markers></rdf:li>");
+  std::string const markers = "Tracks[1]/xmpDM:markers";
+  struct Case {
+    char const* what;
+    std::function<void(XMPMeta&)> change;
+    bool inPlace;
+    std::vector<std::string> names;  // as stored after the save
+  } const cases[] = {
+      {"nothing", [](XMPMeta&) {}, true, {"A", "b", "c"}},
+      {"another property", [](XMPMeta& x) { x.SetProperty(ns::kDublinCore, "format", "f"); }, true,
+       {"A", "b", "c"}},
+      {"a marker removed", [&](XMPMeta& x) { x.DeleteArrayItem(ns::kXMPDynamicMedia, markers, 2); },
+       false, {"A", "b", "c"}},
+      {"a marker's name set",
+       [&](XMPMeta& x) {
+         x.SetStructField(ns::kXMPDynamicMedia, markers + "[3]", ns::kXMPDynamicMedia, "name", "C");
+       },
+       false, {"A", "b", "c"}},
+  };
+  for (Case const& c : cases) {
+    Opened opened(packet);
+    EXPECT_TRUE(opened.doc.IsUpToDate()) << c.what;
+    c.change(*opened.xmp);
+    opened.First().MarkerListIteratorBegin()->second.SetMarkerField(Info::kInfoField_Name, "A");
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
+    EXPECT_TRUE(opened.doc.IsUpToDate()) << c.what;
+    korvel::xmp::OptionBits options = 0;
+    opened.xmp->GetProperty(ns::kXMPDynamicMedia, markers, nullptr, &options);
+    EXPECT_EQ(options & korvel::xmp::kProp_ArrayFormMask,
+              c.inPlace ? korvel::xmp::kArray_Bag : korvel::xmp::kArray_Seq)
+        << c.what;
+    Opened reread(opened.xmp->SerializeToBuffer());
+    EXPECT_EQ(Names(reread.First()), c.names) << c.what;
+  }
 }
 
 TEST(XMPDocOpsTemporalWriteTest, TimesFinerThanATickAreWrittenBackAsRead) {

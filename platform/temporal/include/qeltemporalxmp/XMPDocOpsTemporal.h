@@ -42,6 +42,10 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
   /// The object opened over; null before OpenXMP.
   __XMPMeta__* GetXMP() const;
+  /// Whether the object has not changed since the document read or last wrote its tracks: its
+  /// tracks are then the object's as they stand, and asking this document HasPartChanged answers
+  /// as a document opened afresh would.
+  bool IsUpToDate() const { return xmp_ && xmp_->Revision() == revision_; }
   std::string const& GetFilePath() const { return filePath_; }
 
   TrackListIterator TrackListIteratorBegin() { return tracks_.begin(); }
@@ -56,10 +60,15 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   void TrackListChanged() { tracksChanged_ = true; }
   bool HasChanges() const { return tracksChanged_; }
 
-  /// When tracks changed: writes every listed track's markers into its item of the XMP's track
-  /// list (its other fields and the unlisted items stay as stored), gives the XMP a new
-  /// xmpMM:InstanceID and appends a "saved" event naming the Tracks part (TracksPartKey) to
-  /// xmpMM:History. softwareAgent, when not null or empty, is recorded in the event. No option
+  /// When tracks changed: writes what changed of the listed tracks' markers into their items of
+  /// the XMP's track list, gives the XMP a new xmpMM:InstanceID and appends a "saved" event
+  /// naming the Tracks part (TracksPartKey) to xmpMM:History. Only changed markers are written:
+  /// a removed marker's item is deleted, a changed one gets the fields that differ from its item
+  /// (its other fields stay as they are), a new one gets a new item after its predecessor's (in
+  /// start order) or first. Every other marker, field and track stays exactly as stored: order,
+  /// forms, empty fields and fields of other namespaces. Where the XMP was changed under the
+  /// document and a track's markers array no longer holds what the document read, that track's
+  /// markers are written whole, in start order, as a seq. softwareAgent, when not null or empty, is recorded in the event. No option
   /// bits are defined: pass 0. Returns whether anything was written; without changes or without
   /// an XMP object nothing is. A text the toolkit cannot store (a control character) raises its
   /// XMPException, and then nothing has been written.
@@ -97,9 +106,25 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   /// Whether partKey overlaps the Tracks part and the digest remembered for instanceID of this
   /// object differs from this document's; false where none is remembered.
   bool TracksDifferFromInstance(std::string const& instanceID, std::string const& partKey) const;
-  /// Writes the track's markers into its item of the track list, or with scratch into the
-  /// top-level "markers" of another object.
-  static void WriteTrack(korvel::xmp::XMPMeta& xmp, XMPTrack const& track, bool scratch);
+  /// A digest of one marker as the XMP holds it after it was read or written.
+  static std::uint64_t MarkerDigest(XMPTemporalMetadataInfo const& marker);
+
+  // Writing (see PrepareForSave).
+  static bool NeedsWriting(XMPTemporalMetadataInfo const& marker);
+  static bool HasEdits(XMPTrack const& track);
+  static bool TrackItemExists(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);
+  /// Whether the track's item holds, item by item, the markers the document read or last wrote.
+  static bool IsTrackAsStored(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);
+  static void SaveTrackInPlace(korvel::xmp::XMPMeta& xmp, XMPTrack& track);
+  static void RewriteTrack(korvel::xmp::XMPMeta& xmp, XMPTrack& track);
+  /// Every field of marker into the empty structure at itemPath.
+  static void WriteMarker(korvel::xmp::XMPMeta& xmp, std::string const& itemPath,
+                          XMPTemporalMetadataInfo const& marker, XMPFrameRate const& rate);
+  /// The fields of marker that differ from its stored item's, into that item.
+  static void PatchMarker(korvel::xmp::XMPMeta& xmp, std::string const& markersPath,
+                          XMPTemporalMetadataInfo const& marker, XMPFrameRate const& rate);
+  /// Records marker as written at item.
+  static void MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker, std::int32_t item);
 
   korvel::xmp::XMPMetaPtr xmp_;
   std::string filePath_;
@@ -109,4 +134,6 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   std::vector<std::pair<std::int32_t, std::string>> unreadableTracks_;
   bool tracksChanged_ = false;
   std::uint64_t tracksDigest_ = 0;
+  /// The XMP's revision when the document last read or wrote its tracks.
+  std::uint64_t revision_ = 0;
 };

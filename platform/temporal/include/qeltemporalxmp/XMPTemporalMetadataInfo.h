@@ -77,7 +77,10 @@ class XMPTemporalMetadataInfo {
   bool SetMarkerField(int field, std::string const& text);
 
   std::vector<ExtraField> const& GetExtraFields() const { return extraFields_; }
-  void SetExtraFields(std::vector<ExtraField> const& fields) { extraFields_ = fields; }
+  void SetExtraFields(std::vector<ExtraField> const& fields) {
+    extraFields_ = fields;
+    stored_.changed = true;
+  }
 
   bool operator==(XMPTemporalMetadataInfo const& other) const;
   bool operator!=(XMPTemporalMetadataInfo const& other) const { return !(*this == other); }
@@ -89,7 +92,7 @@ class XMPTemporalMetadataInfo {
 
   /// The frame count read from the XMP for a time, with the ticks it gave. Where the track's rate
   /// is finer than a tick, converting the ticks back would not give the frames read; an unchanged
-  /// time is therefore written back as it was read. A marker made or assigned anew has none.
+  /// time is therefore written back as it was read. A marker made anew has none.
   struct StoredTime {
     std::int64_t ticks = 0;
     std::string frames;
@@ -99,7 +102,33 @@ class XMPTemporalMetadataInfo {
 
  private:
   friend class XMPDocOpsTemporal;
+  friend class XMPTrack;
   friend class MarkerReader;
+
+  /// What the XMP holds of the marker: the item of its track's markers array, its times and
+  /// cue-point parameters as stored there, and a digest of it. It belongs to the marker's place in
+  /// its track, not to its values: a copy is a marker stored nowhere, and an assignment keeps the
+  /// target's place and marks it changed, so that a save writes it there.
+  struct Stored {
+    std::int32_t item = 0;  ///< 1-based; 0: not stored
+    bool changed = false;   ///< a text or extra field was set since it was read or written
+    StoredTime start;
+    StoredTime duration;
+    std::vector<XMPCuePointParam> params;
+    std::uint64_t digest = 0;
+
+    Stored() = default;
+    Stored(Stored const&) {}
+    Stored(Stored&&) = default;
+    Stored& operator=(Stored const&) {
+      changed = true;
+      return *this;
+    }
+    Stored& operator=(Stored&&) {
+      changed = true;
+      return *this;
+    }
+  };
 
   std::string name_;
   std::string comment_;
@@ -111,6 +140,5 @@ class XMPTemporalMetadataInfo {
   std::string probability_;
   std::vector<ExtraField> extraFields_;
 
-  StoredTime storedStart_;
-  StoredTime storedDuration_;
+  Stored stored_;
 };

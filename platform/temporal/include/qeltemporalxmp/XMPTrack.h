@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 #include <qeltemporalxmp/XMPTemporalMetadataInfo.h>
 
 /// A track's markers by start ticks, ascending; equal starts keep their insertion order.
@@ -56,6 +58,12 @@ class XMPTrack {
 
  private:
   friend class XMPDocOpsTemporal;
+
+  // What the XMP holds of the track's markers, for a save that writes only what changed: the
+  // stored items of markers removed since (item, digest), and the sum of the stored markers'
+  // digests.
+  std::vector<std::pair<std::int32_t, std::uint64_t>> removed_;
+  std::uint64_t digestSum_ = 0;
 
   std::string type_;
   std::string name_;
