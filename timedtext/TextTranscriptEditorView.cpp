@@ -292,7 +292,13 @@ void TextTranscriptEditorView::OnMetadataChanged(__XMPMeta__* xmp) {
     lastXMP = nullptr;
   }
 
-  boost::shared_ptr<XMPDocOpsTemporal> fresh = OpenTemporalDocOps(provider);
+  // The document held needs no second reading while it is over the object given and that object
+  // has not changed since the document read or wrote its tracks (after this view's own save, for
+  // one): it holds the tracks as they stand.
+  bool const heldIsCurrent =
+      temporalDoc && xmp != nullptr && temporalDoc->GetXMP() == xmp && temporalDoc->IsUpToDate();
+  boost::shared_ptr<XMPDocOpsTemporal> fresh =
+      heldIsCurrent ? temporalDoc : OpenTemporalDocOps(provider);
   // Over several items the document is also empty while their tracks differ, with the merged
   // object and its ids as before: a document that comes or goes is a change of the tracks.
   bool const tracksUnchanged =
@@ -300,6 +306,9 @@ void TextTranscriptEditorView::OnMetadataChanged(__XMPMeta__* xmp) {
              : temporalDoc && !fresh->HasPartChanged(storedInstanceID.c_str(),
                                                      TracksPartKey().c_str());
   if (!storedInstanceID.empty() && tracksUnchanged && xmp == lastXMP) return;
+  // A reload starts over with a document of its own, which also tells the edit that caused it
+  // (the edit commands compare documents) that the words it worked on are gone.
+  if (fresh && fresh == temporalDoc) fresh = OpenTemporalDocOps(provider);
 
   temporalDoc = fresh;
   speechTrack = FindSpeechTrack(temporalDoc);

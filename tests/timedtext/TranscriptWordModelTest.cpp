@@ -8,6 +8,7 @@
 #include <vector>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <korvelxmp/XMPIterator.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/MetaDataProvider.h>
@@ -575,6 +576,106 @@ TEST_F(TranscriptWordModelTest, SeveralItemsWhoseTracksComeToDifferShowNoneAgain
   EXPECT_EQ(view->SelectedWord(), nullptr);
   if (view->SelectedWord() != nullptr) TypeIntoEditor(*view, u"evening");
   EXPECT_EQ(qeltest::TextAt(second, TracksItem("xmpDM:markers[1]/xmpDM:name")), "Bad");
+}
+
+/// The nodes of the provider's XMP below path in the XMP Dynamic Media schema, depth first with
+/// qualifiers, as "relative path = value (options)".
+std::vector<std::string> DynamicMediaNodes(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider,
+                                           std::string const& path) {
+  qelmetadata::MetaDataReadAccess access(provider);
+  std::vector<std::string> nodes;
+  if (*access == nullptr) return nodes;
+  auto const it = korvel::xmp::XMPIterator::New(*korvel::xmp::XMPMeta::FromRef(*access),
+                                                korvel::xmp::ns::kXMPDynamicMedia, path);
+  std::string nodePath;
+  std::string value;
+  korvel::xmp::OptionBits options = 0;
+  while (it->Next(nullptr, &nodePath, &value, &options)) {
+    nodes.push_back(nodePath.substr(path.size()) + " = " + value + " (" + std::to_string(options) +
+                    ")");
+  }
+  return nodes;
+}
+
+// An edit of one word writes that word: the other tracks, and the other markers of its own track,
+// keep every node as stored, in order, forms and empty fields included, also in the sidecar.
+TEST_F(TranscriptWordModelTest, AnEditLeavesEveryOtherTrackAndMarkerAsStored) {
+  std::string const odd =
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:trackType>Comment</xmpDM:trackType>"
+      "<xmpDM:trackName></xmpDM:trackName><xmpDM:frameRate>f25</xmpDM:frameRate>"
+      "<xmpDM:markers><rdf:Bag>" +
+      Word("second", 9, 1, "<xmpDM:comment></xmpDM:comment>") +
+      Word("first", 2, 1,
+           "<xmpDM:cuePointParams><rdf:Seq><rdf:li rdf:parseType=\"Resource\">"
+           "<xmpDM:key>flag</xmpDM:key></rdf:li></rdf:Seq></xmpDM:cuePointParams>"
+           "<rv:state xmlns:rv=\"http://ns.example.test/review/\">open</rv:state>") +
+      "</rdf:Bag></xmpDM:markers><xmpDM:unknown>kept</xmpDM:unknown></rdf:li>";
+  std::string const speech =
+      Track("Speech", Word("Good", 0, 10, "<xmpDM:location></xmpDM:location>") +
+                          Word("morning", 12, 8) + Word("all", 22, 5));
+  qeltest::TemporaryFolder folder;
+  folder.WriteFile("clip.xmp", qeltest::XMPPacket(Identity() + Tracks(odd + speech + odd)));
+  auto const provider = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+  std::vector<std::string> const before[] = {
+      DynamicMediaNodes(provider, "Tracks[1]"), DynamicMediaNodes(provider, "Tracks[3]"),
+      DynamicMediaNodes(provider, "Tracks[2]/xmpDM:markers[1]"),
+      DynamicMediaNodes(provider, "Tracks[2]/xmpDM:markers[3]")};
+  ASSERT_FALSE(before[0].empty());
+
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(provider));
+  view->SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  TypeIntoEditor(*view, u"evening");
+  ASSERT_FALSE(provider->HasUnsavedChanges());
+
+  auto const reread = boost::make_shared<qelmetadata::FileProvider>(folder.FilePath16("clip.xmp"));
+  for (auto const& shown : {boost::shared_ptr<qelmetadata::MetaDataProvider>(provider),
+                            boost::shared_ptr<qelmetadata::MetaDataProvider>(reread)}) {
+    std::vector<std::string> const after[] = {
+        DynamicMediaNodes(shown, "Tracks[1]"), DynamicMediaNodes(shown, "Tracks[3]"),
+        DynamicMediaNodes(shown, "Tracks[2]/xmpDM:markers[1]"),
+        DynamicMediaNodes(shown, "Tracks[2]/xmpDM:markers[3]")};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(qeltest::TextAt(shown, qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia,
+                                                       "Tracks[2]/xmpDM:markers[2]/xmpDM:name")),
+              "evening");
+  }
+}
+
+// An edit over several items is a save of each: every item records an instance of its own, with
+// its "saved" event naming the tracks.
+TEST_F(TranscriptWordModelTest, AnEditOverSeveralItemsRecordsASaveInEach) {
+  std::vector<boost::shared_ptr<qelmetadata::MetaDataProvider>> const items = {
+      qeltest::ProviderFromPacket(Identity() + ThreeWords()),
+      qeltest::ProviderFromPacket(Identity() + ThreeWords())};
+  auto const both = qelmetadata::MultipleItemsProvider::Create(items);
+  boost::intrusive_ptr<TextTranscriptEditorView> const view(new TextTranscriptEditorView(both));
+  view->SelectWordAtTimecode(Frames(15), true);
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  TypeIntoEditor(*view, u"evening");
+
+  std::vector<std::string> instances;
+  for (auto const& item : items) {
+    std::string const instance = qeltest::TextAt(item, MediaManagement("InstanceID"));
+    EXPECT_NE(instance, "xmp.iid:2");
+    EXPECT_EQ(qeltest::TextAt(item, MediaManagement("History[2]/stEvt:action")), "saved");
+    EXPECT_EQ(qeltest::TextAt(item, MediaManagement("History[2]/stEvt:instanceID")), instance);
+    EXPECT_EQ(qeltest::TextAt(item, MediaManagement("History[2]/stEvt:changed")),
+              "/metadata/xmpDM/Tracks");
+    EXPECT_FALSE(qeltest::TextAt(item, MediaManagement("History[2]/stEvt:when")).empty());
+    EXPECT_EQ(qeltest::TextAt(item, TracksItem("xmpDM:markers[2]/xmpDM:name")), "evening");
+    instances.push_back(instance);
+  }
+  EXPECT_NE(instances[0], instances[1]);
+  // The view keeps its words after its own save, and its next edit is a save of each item again.
+  ASSERT_NE(view->SelectedWord(), nullptr);
+  TypeIntoEditor(*view, u"afternoon");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(qeltest::TextAt(items[i], MediaManagement("History[3]/stEvt:instanceID")),
+              qeltest::TextAt(items[i], MediaManagement("InstanceID")));
+    EXPECT_NE(qeltest::TextAt(items[i], MediaManagement("InstanceID")), instances[i]);
+    EXPECT_EQ(qeltest::TextAt(items[i], TracksItem("xmpDM:markers[2]/xmpDM:name")), "afternoon");
+  }
 }
 
 // --- Provider registration and life cycle --------------------------------------------------------

@@ -3,10 +3,14 @@
 #include <qelmetadata/Providers.h>
 
 #include <algorithm>
+#include <cctype>
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 #include <korvelxmp/XMPError.h>
+#include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPOptions.h>
+#include <korvelxmp/XMPPath.h>
+#include <qelcore/Guid.h>
 
 #include "MultipleMark.h"
 #include "XMPSubtree.h"
@@ -15,6 +19,7 @@ namespace qelmetadata {
 
 namespace {
 
+using korvel::xmp::OptionBits;
 using korvel::xmp::XMPMeta;
 
 /// Merges the node at path of every item into merged.
@@ -51,6 +56,90 @@ void MergeNode(std::vector<XMPMeta const*> const& items, XMPMeta& merged,
   }
   detail::CopySubtree(*firstHolder, merged, schemaNS, path);
   detail::SetMultipleMark(merged, schemaNS, path);
+}
+
+namespace mm {
+constexpr char const* kNS = korvel::xmp::ns::kXMPMediaManagement;
+constexpr char const* kEvent = korvel::xmp::ns::kResourceEvent;
+}  // namespace mm
+
+std::string InstanceIDOf(XMPMeta const& xmp) {
+  std::string id;
+  OptionBits options = 0;
+  if (!xmp.GetProperty(mm::kNS, "InstanceID", &id, &options) ||
+      (options & korvel::xmp::kProp_CompositeMask) != 0) {
+    id.clear();
+  }
+  return id;
+}
+
+/// The path of the last event of xmp's history when that event is the save of its current
+/// instance (action "saved", the current InstanceID); empty otherwise.
+std::string SaveEventOfInstance(XMPMeta const& xmp, std::string const& instanceID) {
+  OptionBits options = 0;
+  if (instanceID.empty() || !xmp.GetProperty(mm::kNS, "History", nullptr, &options) ||
+      (options & korvel::xmp::kProp_ValueIsArray) == 0 || xmp.CountArrayItems(mm::kNS, "History") == 0) {
+    return std::string();
+  }
+  std::string const event = korvel::xmp::ComposeArrayItemPath(
+      mm::kNS, "History", xmp.CountArrayItems(mm::kNS, "History"));
+  std::string action;
+  std::string id;
+  xmp.GetStructField(mm::kNS, event, mm::kEvent, "action", &action, nullptr);
+  xmp.GetStructField(mm::kNS, event, mm::kEvent, "instanceID", &id, nullptr);
+  return action == "saved" && id == instanceID ? event : std::string();
+}
+
+std::string NewInstanceID() {
+  std::string id = qelcore::utility::UTF16to8(qelcore::utility::Guid::CreateUnique().AsString());
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return "xmp.iid:" + id;
+}
+
+Path MediaManagementPath(char const* property) {
+  Path path;
+  path.schemaNamespace = mm::kNS;
+  path.propertyPath = property;
+  path.propertyName = property;
+  path.propertyNamespace = mm::kNS;
+  return path;
+}
+
+/// Records in item the save that merged recorded at event: a new InstanceID of the item's own,
+/// and a copy of the event naming it.
+void RecordSave(XMPMeta const& merged, std::string const& event, MetaDataUpdateAccess& access) {
+  XMPMeta& item = *XMPMeta::FromRef(*access);
+  std::string const instanceID = NewInstanceID();
+  OptionBits options = 0;
+  if (item.GetProperty(mm::kNS, "InstanceID", nullptr, &options) &&
+      (options & korvel::xmp::kProp_CompositeMask) != 0) {
+    item.DeleteProperty(mm::kNS, "InstanceID");
+  }
+  item.SetProperty(mm::kNS, "InstanceID", instanceID.c_str());
+  access.AddChange(MediaManagementPath("InstanceID"));
+
+  // A history that is no array cannot take the event: the new InstanceID alone tells the save.
+  bool const hasHistory = item.GetProperty(mm::kNS, "History", nullptr, &options);
+  if (hasHistory && (options & korvel::xmp::kProp_ValueIsArray) == 0) return;
+  item.AppendArrayItem(mm::kNS, "History",
+                       hasHistory ? options & korvel::xmp::kProp_ArrayFormMask
+                                  : OptionBits(korvel::xmp::kArray_Seq),
+                       nullptr, korvel::xmp::kProp_ValueIsStruct);
+  std::string const copy =
+      korvel::xmp::ComposeArrayItemPath(mm::kNS, "History", korvel::xmp::kArrayLastItem);
+  for (std::string const& field : detail::ChildNodePaths(merged, mm::kNS, event)) {
+    std::string value;
+    if (!merged.GetProperty(mm::kNS, field, &value, &options) ||
+        (options & korvel::xmp::kProp_CompositeMask) != 0) {
+      continue;
+    }
+    std::size_t const step = field.rfind('/');
+    if (step == std::string::npos) continue;
+    item.SetProperty(mm::kNS, copy + field.substr(step), value);
+  }
+  item.SetStructField(mm::kNS, copy, mm::kEvent, "instanceID", instanceID.c_str());
+  access.AddChange(MediaManagementPath("History"));
 }
 
 }  // namespace
@@ -126,6 +215,7 @@ void MultipleItemsProvider::Merge() {
   } catch (korvel::xmp::XMPException const&) {
     // What was merged before the failure stays; the rest reads as absent.
   }
+  mergedInstanceID_ = InstanceIDOf(*merged);
   if (merged.get() != GetXMP()) ReplaceXMP(merged);
 }
 
@@ -138,6 +228,13 @@ void MultipleItemsProvider::OnItemChanged() {
 void MultipleItemsProvider::CommitChanges(std::set<Path> const& changedPaths) {
   XMPMeta const* const merged = GetXMP();
   if (merged == nullptr) return;
+  // A save recorded in the merged object (a new InstanceID with its "saved" event, as a temporal
+  // document writes one) is a save of every item: each records an instance of its own.
+  std::string const instanceID = InstanceIDOf(*merged);
+  std::string const saveEvent = instanceID != mergedInstanceID_
+                                    ? SaveEventOfInstance(*merged, instanceID)
+                                    : std::string();
+  mergedInstanceID_ = instanceID;
   committing_ = true;
   try {
     for (auto const& item : items_) {
@@ -150,6 +247,13 @@ void MultipleItemsProvider::CommitChanges(std::set<Path> const& changedPaths) {
           access.AddChange(path);
         } catch (korvel::xmp::XMPException const&) {
           // This item cannot hold the value (another form at the path); the others still get it.
+        }
+      }
+      if (!saveEvent.empty()) {
+        try {
+          RecordSave(*merged, saveEvent, access);
+        } catch (korvel::xmp::XMPException const&) {
+          // The item keeps its instance; the changes above are its all the same.
         }
       }
     }

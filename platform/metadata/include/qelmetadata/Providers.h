@@ -62,7 +62,9 @@ class FileProvider : public MetaDataProvider {
 /// items hold alike is copied, a value on which they differ (or that only some hold) is copied from
 /// the first item holding it and marked, so that GetValue reports kGetValueResult_Multiple there.
 /// Structures are merged field by field. Changes made through it are copied to every item when the
-/// update access ends; a change of an item's metadata rebuilds the merge in the same XMP object.
+/// update access ends; a save recorded in the merged object (a new xmpMM:InstanceID whose "saved"
+/// event ends xmpMM:History) gives every item a new InstanceID of its own and a copy of the event
+/// naming it. A change of an item's metadata rebuilds the merge in the same XMP object.
 /// Without items holding metadata it has none.
 class MultipleItemsProvider : public MetaDataProvider {
  public:
@@ -86,6 +88,8 @@ class MultipleItemsProvider : public MetaDataProvider {
   std::vector<boost::shared_ptr<MetaDataProvider>> items_;
   std::vector<boost::shared_ptr<MetaDataChangedFunction>> itemListeners_;
   bool committing_ = false;
+  /// The merged InstanceID after the last merge or commit.
+  std::string mergedInstanceID_;
 };
 
 }  // namespace qelmetadata
