@@ -13,6 +13,7 @@
 #include "binding/Casts.h"
 #include "binding/MetadataPaths.h"
 #include "binding/XMPClient.h"
+#include "timedtext/TranscriptText.h"
 
 namespace qelmetadataui {
 
@@ -241,7 +242,8 @@ TextTranscriptEditorView::TextTranscriptEditorView(ProviderP const& newProvider)
       inPoint(qelmediatypes::kTime_Invalid),
       outPoint(qelmediatypes::kTime_Invalid),
       subRangeStart(qelmediatypes::kTime_Invalid),
-      subRangeEnd(qelmediatypes::kTime_Invalid) {
+      subRangeEnd(qelmediatypes::kTime_Invalid),
+      layoutText(new TranscriptText) {
   scrollBar.reset(new UI_ScrollBar(qelcore::utility::Flags<unsigned long>(kScrollBarFlags)));
   scrollBar->NotifyWhenChanged(
       MakeMessageFunction([this](Message* message) { InvalidateView(message); }));
@@ -312,6 +314,7 @@ void TextTranscriptEditorView::OnMetadataChanged(__XMPMeta__* xmp) {
 
   temporalDoc = fresh;
   speechTrack = FindSpeechTrack(temporalDoc);
+  layoutText->Forget();
   storedInstanceID.clear();
   lastXMP = xmp;
   if (xmp != nullptr) storedInstanceID = ReadText(xmp, InstanceIDPath());

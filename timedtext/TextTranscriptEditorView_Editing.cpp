@@ -25,6 +25,7 @@
 #include <qelui/dialogs/ContextMenu.h>
 #include <qelui/ui/UI_NodeManager.h>
 #include "binding/CoreGlue.h"
+#include "timedtext/TranscriptText.h"
 
 namespace qelmetadataui {
 
@@ -222,6 +223,7 @@ void TextTranscriptEditorView::StoreSelectedWord() {
     // In place: the marker keeps its position and its key, the start never changes here, and
     // what other applications stored in it beside the word stays.
     StoreWordInMarker(*selectedWordInfo, selectedMarker->second);
+    layoutText->MarkerChanged(selectedMarker);
     boost::shared_ptr<XMPDocOpsTemporal> const document = temporalDoc;
     CommitTrackChanges();
     // A reload inside the commit has refreshed the selection and told the listeners already.
@@ -244,6 +246,7 @@ void TextTranscriptEditorView::RemoveWordMarker(MarkerListIterator marker) {
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   if (scrollAnchor == marker) scrollAnchor = end;
   if (selectedMarker == marker) selectedMarker = end;
+  layoutText->MarkerRemoving(marker);
   speechTrack->RemoveMarker(marker);
 }
 
@@ -284,6 +287,7 @@ void TextTranscriptEditorView::InsertAndEdit(MarkerListIterator position, WordIn
   // The new marker's own iterator: where starts overlap, the track keeps it in start order, which
   // need not be right before position.
   MarkerListIterator const added = speechTrack->AddMarker(position, WordToMarker(word));
+  layoutText->MarkerAdded(*speechTrack, added);
   boost::shared_ptr<XMPDocOpsTemporal> const document = temporalDoc;
   // As a selection change, without telling the listeners yet: the left word's pending edit first.
   SelectMarker(added, false);

@@ -20,6 +20,7 @@
 #include "binding/CoreGlue.h"
 #include "binding/LibraryResources.h"
 #include "timedtext/TextFrame.h"
+#include "timedtext/TranscriptText.h"
 
 namespace qelmetadataui {
 
@@ -107,14 +108,15 @@ RectT<float> TextRect(PointT<float> const& p, double width, double height) {
                       static_cast<float>(height));
 }
 
-// Draws text at p in pieces around the occurrences of term (folded; empty for none): each
-// occurrence in black on the search-hit colour, the rest with textBrush. Positions are found in
-// the folded text and index the text itself, which folding leaves as long as it was.
+// Draws text at p in pieces around the occurrences of term (folded; empty for none) in folded
+// (text case-folded): each occurrence in black on the search-hit colour, the rest with textBrush.
+// Positions are found in the folded text and index the text itself, which folding leaves as long
+// as it was.
 void DrawTextWithSearchHits(SurfaceInterface& surface, qelui::pictor::FontInterface const& font,
                             qelui::pictor::BrushInterface const& textBrush,
                             qelui::pictor::BrushInterface const& highlightBrush,
-                            U16String const& text, U16String const& term, PointT<float> p) {
-  U16String const folded = qelcore::utility::FoldCase(text);
+                            U16String const& text, U16String const& folded, U16String const& term,
+                            PointT<float> p) {
   std::size_t const length = text.size();
   auto findFrom = [&](std::size_t from) {
     return term.empty() ? U16String::npos : folded.find(term, from);
@@ -126,6 +128,7 @@ void DrawTextWithSearchHits(SurfaceInterface& surface, qelui::pictor::FontInterf
     if (stop > pos) {
       U16String const piece = text.substr(pos, stop - pos);
       surface.DrawString(textBrush, font, piece.c_str(), p, 0, 0, 0.0f);
+      if (hit >= length) return;  // the last piece: nothing is placed after it
       p.x += font.GetTextWidth(piece.c_str(), -1);
     }
     if (hit >= length) return;
@@ -255,7 +258,6 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   bool inRange = false;
   bool drawn = false;
   float request = 0.0f;
-  U16String previousSpeaker;
   float x = inset.x;
   float y = inset.y + kFirstBaseline;
   std::pair<float, float> const shown = scrollBar->GetValue();
@@ -263,6 +265,10 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   float const bottom = shown.second;
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   bool const seekingAnchor = scrollAnchor != end;
+  TranscriptText& prepared = *layoutText;
+  prepared.UseFont(supplier, *font);
+  // Speakers are compared by their index among the prepared speakers, 0 being the empty text.
+  std::size_t previousSpeaker = 0;
 
   auto speakerBand = [&] { return bandToggle ? bandB : bandA; };
   auto drawPoint = [&](float atX) { return PointT<float>(atX, y - (top + kScrollOffset)); };
@@ -271,24 +277,24 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     surface->DrawString(*brush, *font, text.c_str(), at, 0, 0, 0.0f);
   };
 
-  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m) {
-    XMPTemporalMetadataInfo const& marker = m->second;
+  std::size_t index = 0;
+  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m, ++index) {
+    TranscriptText::Word& word = prepared.At(*speechTrack, index, m);
 
     // Speaker label: wherever the speaker changes.
-    U16String const speaker = GetMarkerSpeaker(marker);
-    if (speaker != previousSpeaker) {
+    if (word.speaker != previousSpeaker) {
+      TranscriptText::Speaker const& speaker = prepared.SpeakerOf(word);
       SpeakerBrackets const& brackets = GetSpeakerBrackets(*font);
-      float const speakerWidth = font->GetTextWidth(speaker.c_str(), -1);
+      float const speakerWidth = prepared.SpeakerWidth(word, *font);
       // A label after words without a speaker stays on their line and keeps their band.
-      if (!previousSpeaker.empty()) {
+      if (previousSpeaker != 0) {
         bandToggle = !bandToggle;
         bandColor = speakerBand();
         x = inset.x;
         y += kLineHeight;
       }
       if (!seekingAnchor && lineVisible()) {
-        bool const match = !searchTerm.empty() &&
-                           qelcore::utility::FoldCase(speaker).find(searchTerm) != U16String::npos;
+        bool const match = !searchTerm.empty() && speaker.folded.find(searchTerm) != U16String::npos;
         drawn = true;
         PointT<float> const p = drawPoint(x);
         DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
@@ -300,7 +306,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         BrushP const& brush = match ? highlightBrush : textBrush;
         drawText(brush, brackets.prefix, p);
         x += brackets.prefixWidth;
-        drawText(brush, speaker, drawPoint(x));
+        drawText(brush, speaker.text, drawPoint(x));
         x += speakerWidth;
         drawText(brush, brackets.suffix, drawPoint(x));
         x += brackets.suffixWidth + kWordGap;
@@ -309,12 +315,12 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         if (drawn && !full && !seekingAnchor) return request;
         x += speakerWidth + brackets.prefixWidth + brackets.suffixWidth + kWordGap;
       }
-      previousSpeaker = speaker;
+      previousSpeaker = word.speaker;
     }
 
     // Wrapping, also for a word that already begins its line.
-    U16String const text = GetMarkerText(marker);
-    float const w = font->GetTextWidth(text.c_str(), -1);
+    U16String const& text = word.text;
+    float const w = prepared.Width(word, *font);
     if (x + w > wrapWidth) {
       x = inset.x;
       y += kLineHeight;
@@ -394,16 +400,13 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       if (selected) {
         drawText(highlightBrush, text, p);
       } else {
-        DrawTextWithSearchHits(*surface, *font, *textBrush, *highlightBrush, text, searchTerm, p);
+        DrawTextWithSearchHits(*surface, *font, *textBrush, *highlightBrush, text, word.folded,
+                               searchTerm, p);
       }
       // Alternatives mark: a line along the baseline of a recognised word that has other
       // readings.
-      if (GetMarkerProbability(marker) > 0) {
-        U16String const primary = GetMarkerPrimary(marker);
-        U16String const secondary = GetMarkerSecondary(marker);
-        if ((!primary.empty() && primary != text) || (!secondary.empty() && secondary != text)) {
-          qelui::utils::DrawLineRect(pictor, RectT<float>(p.x, p.y, w, kMarkThickness), textColor);
-        }
+      if (word.alternativesMark) {
+        qelui::utils::DrawLineRect(pictor, RectT<float>(p.x, p.y, w, kMarkThickness), textColor);
       }
     }
     x += w + kWordGap;

@@ -12,6 +12,8 @@
 #include <qelcore/Strings.h>
 #include <qelui/controls/UI_TextEdit.h>
 
+#include "timedtext/TranscriptText.h"
+
 namespace qelmetadataui {
 
 using qelcore::U16String;
@@ -27,9 +29,9 @@ constexpr unsigned char kStepWordsModifier = qelui::ui::kModifier_Alt;
 // UI_UpdateNow with every flag bit set.
 constexpr unsigned long kUpdateAllFlags = 0xFFFFFFFFul;
 
-// Whether the marker's word contains term, which is already folded.
-bool MarkerMatches(XMPTemporalMetadataInfo const& marker, U16String const& term) {
-  return qelcore::utility::FoldCase(GetMarkerText(marker)).find(term) != U16String::npos;
+// Whether the word contains term, which is already folded.
+bool Matches(TranscriptText::Word const& word, U16String const& term) {
+  return word.folded.find(term) != U16String::npos;
 }
 
 }  // namespace
@@ -57,8 +59,9 @@ U16String const& TextTranscriptEditorView::CurrentSearchTerm() const { return se
 MarkerListIterator TextTranscriptEditorView::FindFirstSearchOccurrence() const {
   if (speechTrack == nullptr) return MarkerListIterator();
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
-  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m) {
-    if (MarkerMatches(m->second, searchTerm)) return m;
+  std::size_t index = 0;
+  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m, ++index) {
+    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
   }
   return end;
 }
@@ -67,8 +70,9 @@ MarkerListIterator TextTranscriptEditorView::FindNextSearchOccurrence() const {
   if (speechTrack == nullptr) return MarkerListIterator();
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   if (searchTerm.empty() || selectedMarker == end) return end;
-  for (MarkerListIterator m = std::next(selectedMarker); m != end; ++m) {
-    if (MarkerMatches(m->second, searchTerm)) return m;
+  std::size_t index = layoutText->IndexOf(*speechTrack, selectedMarker) + 1;
+  for (MarkerListIterator m = std::next(selectedMarker); m != end; ++m, ++index) {
+    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
   }
   return end;
 }
@@ -79,9 +83,11 @@ MarkerListIterator TextTranscriptEditorView::FindPreviousSearchOccurrence() cons
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   if (searchTerm.empty()) return end;
   // With no word selected the search starts after the last word.
+  std::size_t index = layoutText->IndexOf(*speechTrack, selectedMarker);
   for (MarkerListIterator m = selectedMarker; m != begin;) {
     --m;
-    if (MarkerMatches(m->second, searchTerm)) return m;
+    --index;
+    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
   }
   return end;
 }

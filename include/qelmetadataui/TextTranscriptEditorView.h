@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
@@ -42,6 +43,8 @@ class UI_TextEdit;
 }  // namespace qelui
 
 namespace qelmetadataui {
+
+class TranscriptText;
 
 using qelcore::U16String;
 using qelcore::U8String;
@@ -303,6 +306,9 @@ class QELMETADATAUI_API TextTranscriptEditorView : public qelui::ui::UI_SubView 
   TickTime outPoint;
   TickTime subRangeStart;
   TickTime subRangeEnd;
+  /// What the layout and the searches read of the speech track's markers, made once per reload or
+  /// edit.
+  std::unique_ptr<TranscriptText> layoutText;
 };
 
 }  // namespace qelmetadataui

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -722,6 +723,111 @@ TEST_F(TranscriptEditingTest, TheWheelScrollsTheTranscript) {
   float const moved = bar->GetValue().first;
   window->Wheel(PointT<float>(50, 50), -0.5f);
   EXPECT_LT(bar->GetValue().first, moved);
+}
+
+// ---- Repainting and searching after edits -------------------------------------------------------
+
+std::vector<TranscriptWord> const kCrossing = {
+    Word("Morning", 0, 10, "Anna"),   Word("from", 12, 5, "Anna"),
+    Word("the", 17, 4, "Anna"),       Word("pier", 25, 8, "Anna", "peer", "pyre"),
+    Word("we", 40, 5, "Bruno"),       Word("crossed", 50, 10, "Bruno"),
+    Word("over", 62, 6, "Bruno"),     Word("to", 70, 3, "Bruno"),
+    Word("the", 75, 3, "Bruno"),      Word("island", 80, 9, "Bruno"),
+    Word("before", 92, 8, "Anna"),    Word("noon", 101, 7, "Anna")};
+
+/// What a paint drew: each visible drawing call with its text or rectangle and its colour.
+std::vector<std::string> DrawingOf(RecordingSurface const& surface) {
+  std::vector<std::string> drawing;
+  for (SurfaceCall const& call : surface.VisibleDrawing()) {
+    qelui::pictor::RectT<float> const r = call.DeviceRect();
+    std::string const where = "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+                              std::to_string(r.width) + ", " + std::to_string(r.height) + ")";
+    std::string const color = std::to_string(call.color.red) + " " +
+                              std::to_string(call.color.green) + " " +
+                              std::to_string(call.color.blue);
+    drawing.push_back(std::to_string(call.op) + " " + UTF16to8(call.text) + " " + where + " " +
+                      color);
+  }
+  return drawing;
+}
+
+// Every edit changes what the layout reads of a marker; the paint after it must draw what a view
+// reading the written metadata afresh draws: texts, where they wrap, labels, bands and marks.
+TEST_F(TranscriptEditingTest, AfterEachEditThePaintDrawsWhatAFreshViewOfTheMetadataDraws) {
+  struct Case {
+    char const* name;
+    std::function<void()> edit;
+  };
+  std::vector<Case> const cases = {
+      {"typing a longer text",
+       [this] {
+         Edit("from");
+         Editor()->SelectAll();
+         window->Type(u"fromthebeginningofthecrossing");
+         window->Key(qelui::ui::kKeyCode_Return);
+       }},
+      {"choosing an alternative", [this] { Choose("pier", "pyre"); }},
+      {"inserting a word before", [this] { Choose("crossed", "Insert Word Before"); }},
+      {"inserting a word after", [this] { Choose("island", "Insert Word After"); }},
+      {"deleting a word", [this] { Choose("over", "Delete Word"); }},
+      {"deleting the first word of a speaker", [this] { Choose("we", "Delete Word"); }},
+      {"merging with the next word", [this] { Choose("to", "Merge With Next Word"); }},
+      {"merging with the previous word", [this] { Choose("noon", "Merge With Previous Word"); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (view) window->ChildRemove(view.get());
+    Open(kCrossing);
+    std::vector<std::string> const before = DrawingOf(*lastPaint);
+    c.edit();
+    window->Click(PointT<float>(kWidth / 2, kHeight - 20));  // away from the words
+    ASSERT_EQ(view->SelectedWord(), nullptr);
+    Paint();
+    std::vector<std::string> const edited = DrawingOf(*lastPaint);
+    EXPECT_NE(edited, before);
+
+    window->ChildRemove(view.get());
+    boost::intrusive_ptr<TextTranscriptEditorView> const fresh(
+        new TextTranscriptEditorView(provider));
+    window->ChildPushBack(fresh);
+    fresh->UI_SetLocalRectF(RectT<float>(0, 0, kWidth, kHeight));
+    Paint();  // the first paint after a load lays out twice
+    Paint();
+    EXPECT_EQ(edited, DrawingOf(*lastPaint));
+    window->ChildRemove(fresh.get());
+    window->ChildPushBack(view);
+  }
+}
+
+TEST_F(TranscriptEditingTest, SearchesStepThroughTheWordsAsTheEditsLeftThem) {
+  Open(kFourWords);
+  Edit("the");
+  Editor()->SelectAll();
+  window->Type(u"Harbour");
+  window->Key(qelui::ui::kKeyCode_Return);
+  Paint();
+  Choose("from", "Delete Word");
+  Paint();
+  Choose("pier", "Insert Word Before");
+  window->Type(u"Rope");
+  window->Key(qelui::ui::kKeyCode_Return);
+  ASSERT_EQ(Texts(WrittenMarkers()),
+            (std::vector<std::string>{"Morning", "Harbour", "Rope", "pier"}));
+
+  view->SetCurrentSearchTerm(u"R");
+  std::vector<std::string> backward;
+  while (view->SelectPreviousSearchOccurrence()) backward.push_back(SelectedText());
+  EXPECT_EQ(backward, (std::vector<std::string>{"pier", "Rope", "Harbour", "Morning"}));
+  view->SelectWordAtTimecode(qeltest::Ms(0), true);
+  std::vector<std::string> forward;
+  while (view->SelectNextSearchOccurrence()) forward.push_back(SelectedText());
+  EXPECT_EQ(forward, (std::vector<std::string>{"Harbour", "Rope", "pier"}));
+
+  // The old texts are gone from the search as from the track.
+  for (char16_t const* gone : {u"the", u"from", u"user"}) {
+    view->SetCurrentSearchTerm(gone);
+    EXPECT_FALSE(view->HasPreviousSearchOccurrence()) << UTF16to8(gone);
+  }
 }
 
 }  // namespace

@@ -609,5 +609,53 @@ TEST_F(TranscriptLayoutTest, ViewWithoutTranscriptOrHiddenDrawsOnlyChildrenAndFr
   EXPECT_TRUE(FillsOf(*surface).empty());
 }
 
+// Widths follow the supplier --------------------------------------------------------------------
+
+// A font of the recording metrics but twice as wide.
+class DoubleWidthFont : public qelui::pictor::RecordingFont {
+ public:
+  using RecordingFont::RecordingFont;
+  float GetTextWidth(char16_t const* text, int length) const override {
+    return 2.0f * RecordingFont::GetTextWidth(text, length);
+  }
+};
+
+class DoubleWidthSupplier : public qelui::pictor::RecordingSupplier {
+ public:
+  qelui::pictor::FontRef CreateFont(U16String const& name, char const* style,
+                                    float size) const override {
+    return new DoubleWidthFont(name, style != nullptr ? style : "", size);
+  }
+};
+
+TEST_F(TranscriptLayoutTest, EachSupplierLaysTheWordsOutWithItsOwnWidths) {
+  std::vector<TranscriptWord> words = qeltest::NumberedWords(12);
+  words[4].speaker = "Anna";
+  Show(words);
+  DoubleWidthSupplier wide;
+  auto paintWith = [this](qelui::pictor::SupplierInterface const& with, TextTranscriptEditorView& v) {
+    auto surface = supplier.CreateRecordingSurface(200, 100);
+    qelui::pictor::Pictor pictor(&with, surface.get());
+    v.UI_Draw(&pictor);
+    return TextsOf(*surface);
+  };
+  std::vector<Text> const narrow = paintWith(supplier, *view);
+  std::vector<Text> const wideTexts = paintWith(wide, *view);
+  EXPECT_NE(wideTexts, narrow);
+
+  // A view painted only with the wide supplier draws the same words at the same places; it shows
+  // more lines, since its scroll range was set by a full pass in the wide font.
+  boost::intrusive_ptr<TextTranscriptEditorView> const other(new TextTranscriptEditorView(provider));
+  other->UI_SetLocalRectF(RectF(0.0f, 0.0f, 200.0f, 100.0f));
+  root->ChildPushBack(other);
+  paintWith(wide, *other);
+  std::vector<Text> const onlyWide = paintWith(wide, *other);
+  ASSERT_GE(onlyWide.size(), wideTexts.size());
+  EXPECT_EQ(std::vector<Text>(onlyWide.begin(), onlyWide.begin() + wideTexts.size()), wideTexts);
+
+  // And back: the first supplier's widths again.
+  EXPECT_EQ(paintWith(supplier, *view), narrow);
+}
+
 }  // namespace
 }  // namespace qelmetadataui
