@@ -360,6 +360,21 @@ void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path,
   SetProperty(schemaNS, path, text.c_str(), options);
 }
 
+XMPNodeRef XMPMeta::GetNode(std::string_view schemaNS, std::string_view path) const {
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  if (!schema) return XMPNodeRef();
+  return XMPNodeRef(FindNode(*impl_, schema, ParsePath(schema, path)));
+}
+
+std::string const& XMPNodeRef::Namespace() const { return *node_->ns; }
+std::string const& XMPNodeRef::Name() const { return node_->name; }
+std::string const& XMPNodeRef::Value() const { return node_->value; }
+OptionBits XMPNodeRef::Options() const { return node_->options; }
+std::size_t XMPNodeRef::ChildCount() const { return node_->children.size(); }
+XMPNodeRef XMPNodeRef::Child(std::size_t index) const {
+  return XMPNodeRef(index < node_->children.size() ? node_->children[index].get() : nullptr);
+}
+
 bool XMPMeta::DoesPropertyExist(std::string_view schemaNS, std::string_view path) const {
   return GetProperty(schemaNS, path, nullptr, nullptr);
 }

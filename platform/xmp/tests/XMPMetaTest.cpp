@@ -109,6 +109,31 @@ TEST_F(XMPMetaTest, InsertedItemsTakeTheirIndexAndMoveTheRestOn) {
   EXPECT_EQ(meta->CountArrayItems(kDublinCore, "subject"), 6);
 }
 
+TEST_F(XMPMetaTest, NodeViewsWalkASubtreeAsStored) {
+  meta->AppendArrayItem(kXMPScript, "dialogSequence", kArray_Seq, nullptr, kProp_ValueIsStruct);
+  meta->SetStructField(kXMPScript, "dialogSequence[1]", kXMPScript, "character", "A");
+  meta->SetStructField(kXMPScript, "dialogSequence[1]", kDublinCore, "format", "f");
+  meta->AppendArrayItem(kXMPScript, "dialogSequence", 0, "plain");
+
+  XMPNodeRef const array = meta->GetNode(kXMPScript, "dialogSequence");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array.Options() & kProp_ArrayFormMask, kArray_Seq);
+  ASSERT_EQ(array.ChildCount(), 2u);
+  XMPNodeRef const item = array.Child(0);
+  EXPECT_EQ(item.Name(), "[]");
+  EXPECT_EQ(item.Namespace(), "");
+  EXPECT_NE(item.Options() & kProp_ValueIsStruct, 0u);
+  ASSERT_EQ(item.ChildCount(), 2u);
+  EXPECT_EQ(item.Child(0).Namespace(), kXMPScript);
+  EXPECT_EQ(item.Child(0).Name(), "character");
+  EXPECT_EQ(item.Child(0).Value(), "A");
+  EXPECT_EQ(item.Child(1).Namespace(), kDublinCore);
+  EXPECT_EQ(array.Child(1).Value(), "plain");
+  EXPECT_FALSE(array.Child(2));
+  EXPECT_FALSE(meta->GetNode(kXMPScript, "missing"));
+  EXPECT_FALSE(meta->GetNode("http://ns.example.test/unknown/", "x"));
+}
+
 // The revision tells a reader whether anything changed since it looked: every call that may
 // change the object moves it on, reading leaves it.
 TEST_F(XMPMetaTest, RevisionMovesOnWithEveryChangeAndOnlyThen) {

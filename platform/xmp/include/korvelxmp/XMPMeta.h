@@ -40,6 +40,30 @@ namespace xmp {
 
 class XMPMeta;
 using XMPMetaPtr = boost::intrusive_ptr<XMPMeta>;
+struct Node;
+
+/// A read-only view of one node of an object, for a reader that walks many nodes: no path is
+/// parsed and nothing is copied. Valid until the object is changed or destroyed.
+class XMPNodeRef {
+ public:
+  XMPNodeRef() = default;
+  explicit operator bool() const { return node_ != nullptr; }
+  /// The URI of the node's namespace (empty for an array item) and its local name ("[]" for an
+  /// array item).
+  std::string const& Namespace() const;
+  std::string const& Name() const;
+  /// A simple value's text (empty for structures and arrays), and the node's kProp_ bits.
+  std::string const& Value() const;
+  OptionBits Options() const;
+  /// The fields of a structure or the items of an array, in their order.
+  std::size_t ChildCount() const;
+  XMPNodeRef Child(std::size_t index) const;
+
+ private:
+  friend class XMPMeta;
+  explicit XMPNodeRef(Node const* node) : node_(node) {}
+  Node const* node_ = nullptr;
+};
 
 class XMPMeta : public __XMPMeta__ {
  public:
@@ -110,6 +134,8 @@ class XMPMeta : public __XMPMeta__ {
   void SetProperty(std::string_view schemaNS, std::string_view path, std::string_view value,
                    OptionBits options = 0);
   bool DoesPropertyExist(std::string_view schemaNS, std::string_view path) const;
+  /// The node at path, as a view to walk its subtree; empty when it does not exist.
+  XMPNodeRef GetNode(std::string_view schemaNS, std::string_view path) const;
   /// Removes the node and its subtree; nothing happens when it does not exist. A schema left
   /// without properties disappears.
   void DeleteProperty(std::string_view schemaNS, std::string_view path);
