@@ -13,7 +13,6 @@
 #include <ctime>
 #include <list>
 #include <mutex>
-#include <korvelxmp/XMPIterator.h>
 #include <korvelxmp/XMPNamespaceRegistry.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPPath.h>
@@ -74,78 +73,39 @@ std::string FieldPath(std::string const& structPath, char const* field) {
   return korvel::xmp::ComposeStructFieldPath(kDM, structPath, kDM, field);
 }
 
-/// A field's namespace and local name from the last step of its path ("pfx:name").
-bool SplitFieldName(std::string const& leaf, std::string& fieldNS, std::string& name) {
-  std::size_t const colon = leaf.find(':');
-  if (colon == std::string::npos || leaf.find('?') != std::string::npos) return false;
-  name = leaf.substr(colon + 1);
-  return korvel::xmp::GetNamespaceURI(leaf.substr(0, colon), &fieldNS);
-}
-
 bool IsPlainValue(OptionBits options) {
   return (options & (korvel::xmp::kProp_CompositeMask | korvel::xmp::kProp_HasQualifiers)) == 0;
 }
 
-/// Reads the children of a structure as (namespace, name, value, options).
-struct Field {
-  std::string fieldNS;
-  std::string name;
-  std::string value;
-  OptionBits options = 0;
-  std::string path;
-};
-
-bool ReadFields(XMPMeta const& xmp, std::string const& structPath, std::vector<Field>& fields) {
-  korvel::xmp::XMPIteratorPtr const it = korvel::xmp::XMPIterator::New(
-      xmp, kDM, structPath, korvel::xmp::kIter_JustChildren | korvel::xmp::kIter_OmitQualifiers);
-  std::string path;
-  std::string value;
-  OptionBits options = 0;
-  while (it->Next(nullptr, &path, &value, &options)) {
-    Field field;
-    std::size_t const slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    if (!SplitFieldName(path.substr(slash + 1), field.fieldNS, field.name)) return false;
-    field.value = value;
-    field.options = options;
-    field.path = path;
-    fields.push_back(std::move(field));
-  }
-  return true;
+bool IsUnqualified(korvel::xmp::XMPNodeRef const& node, OptionBits form) {
+  return node && (node.Options() & form) != 0 &&
+         (node.Options() & korvel::xmp::kProp_HasQualifiers) == 0;
 }
 
-/// The fields of the structure at path; false when it is no structure, carries qualifiers, or a
-/// field cannot be read.
-bool ReadStructFields(XMPMeta const& xmp, std::string const& path, std::vector<Field>& fields) {
-  OptionBits options = 0;
-  xmp.GetProperty(kDM, path, nullptr, &options);
-  if ((options & korvel::xmp::kProp_ValueIsStruct) == 0 ||
-      (options & korvel::xmp::kProp_HasQualifiers) != 0) {
-    return false;
-  }
-  return ReadFields(xmp, path, fields);
+std::string const& DynamicMediaNS() {
+  static std::string const uri(kDM);
+  return uri;
 }
 
-bool ReadCuePointParams(XMPMeta const& xmp, std::string const& arrayPath,
+bool ReadCuePointParams(korvel::xmp::XMPNodeRef const& array,
                         std::vector<XMPCuePointParam>& params) {
-  std::int32_t const count = xmp.CountArrayItems(kDM, arrayPath);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, arrayPath, i);
-    std::vector<Field> fields;
-    if (!ReadStructFields(xmp, itemPath, fields)) return false;
-    std::string key;
-    std::string value;
-    for (Field const& field : fields) {
-      if (field.fieldNS != kDM || !IsPlainValue(field.options)) return false;
-      if (field.name == "key") {
-        key = field.value;
-      } else if (field.name == "value") {
-        value = field.value;
+  for (std::size_t i = 0; i < array.ChildCount(); ++i) {
+    korvel::xmp::XMPNodeRef const item = array.Child(i);
+    if (!IsUnqualified(item, korvel::xmp::kProp_ValueIsStruct)) return false;
+    std::string const* key = nullptr;
+    std::string const* value = nullptr;
+    for (std::size_t f = 0; f < item.ChildCount(); ++f) {
+      korvel::xmp::XMPNodeRef const field = item.Child(f);
+      if (field.Namespace() != DynamicMediaNS() || !IsPlainValue(field.Options())) return false;
+      if (field.Name() == "key") {
+        key = &field.Value();
+      } else if (field.Name() == "value") {
+        value = &field.Value();
       } else {
         return false;
       }
     }
-    params.emplace_back(key.c_str(), value.c_str());
+    params.emplace_back(key ? key->c_str() : "", value ? value->c_str() : "");
   }
   return true;
 }
@@ -153,44 +113,52 @@ bool ReadCuePointParams(XMPMeta const& xmp, std::string const& arrayPath,
 }  // namespace
 
 // The marker fields the document reads into members; anything else must be a plain value, kept
-// as an extra field.
+// as an extra field. Markers are read through views of the toolkit's nodes, so that a long track
+// is read without a path parsed or a node copied per field.
 class MarkerReader {
  public:
-  static bool Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
+  static bool Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const& rate,
                    XMPTemporalMetadataInfo& marker);
+  static bool Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
+                   XMPTemporalMetadataInfo& marker) {
+    return Read(xmp.GetNode(kDM, markerPath), rate, marker);
+  }
 };
 
-bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFrameRate const& rate,
+bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const& rate,
                         XMPTemporalMetadataInfo& marker) {
-  std::vector<Field> fields;
-  if (!ReadStructFields(xmp, markerPath, fields)) return false;
+  if (!IsUnqualified(node, korvel::xmp::kProp_ValueIsStruct)) return false;
 
   using Info = XMPTemporalMetadataInfo;
   bool haveStart = false;
-  for (Field const& field : fields) {
-    if (field.fieldNS == kDM && field.name == "cuePointParams") {
-      if ((field.options & korvel::xmp::kProp_ValueIsArray) == 0 ||
-          (field.options & korvel::xmp::kProp_HasQualifiers) != 0 ||
-          !ReadCuePointParams(xmp, field.path, marker.cuePointParams)) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    korvel::xmp::XMPNodeRef const field = node.Child(i);
+    std::string const& fieldNS = field.Namespace();
+    std::string const& name = field.Name();
+    bool const own = fieldNS == DynamicMediaNS();
+    if (own && name == "cuePointParams") {
+      if (!IsUnqualified(field, korvel::xmp::kProp_ValueIsArray) ||
+          !ReadCuePointParams(field, marker.cuePointParams)) {
         return false;
       }
       continue;
     }
-    if (!IsPlainValue(field.options)) return false;
-    if (field.fieldNS != kDM) {
-      marker.extraFields_.push_back({field.fieldNS, field.name, field.value});
+    if (!IsPlainValue(field.Options())) return false;
+    std::string const& value = field.Value();
+    if (!own) {
+      marker.extraFields_.push_back({fieldNS, name, value});
       continue;
     }
-    if (field.name == "startTime" || field.name == "duration") {
-      bool const isStart = field.name == "startTime";
+    if (name == "startTime" || name == "duration") {
+      bool const isStart = name == "startTime";
       std::int64_t frames = 0;
       std::int64_t ticks = 0;
-      if (!ParseInteger(field.value, frames) || !FramesToTicks(frames, rate, ticks)) return false;
+      if (!ParseInteger(value, frames) || !FramesToTicks(frames, rate, ticks)) return false;
       (isStart ? marker.startTicks : marker.durationTicks) = ticks;
       Info::StoredTime& stored = isStart ? marker.stored_.start : marker.stored_.duration;
       stored.read = true;
       stored.ticks = ticks;
-      stored.frames = field.value;
+      stored.frames = value;
       haveStart = haveStart || isStart;
       continue;
     }
@@ -205,13 +173,13 @@ bool MarkerReader::Read(XMPMeta const& xmp, std::string const& markerPath, XMPFr
     };
     bool known = false;
     for (auto const& text : kTextFields) {
-      if (field.name == text.name) {
-        marker.SetMarkerField(text.field, field.value);
+      if (name == text.name) {
+        marker.SetMarkerField(text.field, value);
         known = true;
         break;
       }
     }
-    if (!known) marker.extraFields_.push_back({field.fieldNS, field.name, field.value});
+    if (!known) marker.extraFields_.push_back({fieldNS, name, value});
   }
   if (!marker.stored_.duration.read) {
     // A marker without duration is a point in time; written back without duration while that
@@ -447,20 +415,12 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
   MarkerList markers;
   std::uint64_t digestSum = 0;
   std::string const markersPath = FieldPath(trackPath, "markers");
-  OptionBits markersOptions = 0;
-  if (xmp.GetProperty(kDM, markersPath, nullptr, &markersOptions)) {
-    if ((markersOptions & korvel::xmp::kProp_ValueIsArray) == 0 ||
-        (markersOptions & korvel::xmp::kProp_HasQualifiers) != 0) {
-      return false;
-    }
-    std::int32_t const markerCount = xmp.CountArrayItems(kDM, markersPath);
-    for (std::int32_t m = 1; m <= markerCount; ++m) {
+  if (korvel::xmp::XMPNodeRef const array = xmp.GetNode(kDM, markersPath)) {
+    if (!IsUnqualified(array, korvel::xmp::kProp_ValueIsArray)) return false;
+    for (std::size_t m = 0; m < array.ChildCount(); ++m) {
       XMPTemporalMetadataInfo marker;
-      if (!MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, m), rate,
-                              marker)) {
-        return false;
-      }
-      marker.stored_.item = m;
+      if (!MarkerReader::Read(array.Child(m), rate, marker)) return false;
+      marker.stored_.item = static_cast<std::int32_t>(m + 1);
       marker.stored_.digest = MarkerDigest(marker);
       digestSum += marker.stored_.digest;
       markers.emplace(marker.startTicks, std::move(marker));
@@ -583,10 +543,12 @@ bool XMPDocOpsTemporal::NeedsWriting(XMPTemporalMetadataInfo const& marker) {
          marker.durationTicks != stored.duration.ticks || marker.cuePointParams != stored.params;
 }
 
-bool XMPDocOpsTemporal::HasEdits(XMPTrack const& track) {
-  if (!track.removed_.empty()) return true;
-  return std::any_of(track.markers_.begin(), track.markers_.end(),
-                     [](auto const& entry) { return NeedsWriting(entry.second); });
+std::vector<MarkerListIterator> XMPDocOpsTemporal::MarkersToWrite(XMPTrack& track) {
+  std::vector<MarkerListIterator> markers;
+  for (auto it = track.markers_.begin(); it != track.markers_.end(); ++it) {
+    if (NeedsWriting(it->second)) markers.push_back(it);
+  }
+  return markers;
 }
 
 void XMPDocOpsTemporal::MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker,
@@ -719,7 +681,8 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
   return true;
 }
 
-void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track) {
+void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track,
+                                         std::vector<MarkerListIterator> const& writes) {
   std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
   if (!track.removed_.empty()) {
     std::vector<std::int32_t> gone;
@@ -740,14 +703,14 @@ void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track) {
       }
     }
   }
-  for (auto& entry : track.markers_) {
-    Info& marker = entry.second;
-    if (marker.stored_.item == 0 || !NeedsWriting(marker)) continue;
+  for (MarkerListIterator const& it : writes) {
+    Info& marker = it->second;
+    if (marker.stored_.item == 0) continue;
     PatchMarker(xmp, markersPath, marker, track.frameRate_);
     MarkStored(track, marker, marker.stored_.item);
   }
   // New markers, in start order: each after its predecessor's item, the first one first.
-  for (auto it = track.markers_.begin(); it != track.markers_.end(); ++it) {
+  for (MarkerListIterator const& it : writes) {
     Info& marker = it->second;
     if (marker.stored_.item != 0) continue;
     std::int32_t const item =
@@ -861,32 +824,43 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
   // What each edited track needs: its changes written in place while its markers array holds what
   // the document read or last wrote, else the whole track.
   bool const unchangedSince = xmp.Revision() == revision_;
-  std::vector<std::pair<XMPTrack*, bool>> edited;  // (track, written whole)
+  struct Edit {
+    XMPTrack* track;
+    bool whole;
+    std::vector<MarkerListIterator> writes;  // in start order
+  };
+  std::vector<Edit> edits;
   for (XMPTrack& track : tracks_) {
     // A track whose item is gone is not written anywhere else.
-    if (!HasEdits(track) || !TrackItemExists(xmp, track)) continue;
-    edited.emplace_back(&track, !unchangedSince && !IsTrackAsStored(xmp, track));
+    if (!TrackItemExists(xmp, track)) continue;
+    std::vector<MarkerListIterator> writes = MarkersToWrite(track);
+    if (writes.empty() && track.removed_.empty()) continue;
+    bool const whole = !unchangedSince && !IsTrackAsStored(xmp, track);
+    edits.push_back({&track, whole, std::move(writes)});
   }
   // Every text to be written is first written into a scratch object, where the toolkit rejects
   // what it cannot store (control characters) before anything of the real object has changed: a
   // save is written whole or raises with the XMP as it was.
   {
     korvel::xmp::XMPMetaPtr const scratch = XMPMeta::New();
-    for (auto const& entry : edited) {
-      for (auto const& marker : entry.first->markers_) {
-        if (entry.second || NeedsWriting(marker.second)) {
-          scratch->DeleteProperty(kDM, "marker");
-          WriteMarker(*scratch, "marker", marker.second, entry.first->frameRate_);
-        }
+    auto const check = [&scratch](Info const& marker, XMPFrameRate const& rate) {
+      scratch->DeleteProperty(kDM, "marker");
+      WriteMarker(*scratch, "marker", marker, rate);
+    };
+    for (Edit const& edit : edits) {
+      if (edit.whole) {
+        for (auto const& entry : edit.track->markers_) check(entry.second, edit.track->frameRate_);
+      } else {
+        for (MarkerListIterator const& it : edit.writes) check(it->second, edit.track->frameRate_);
       }
     }
     if (softwareAgent != nullptr) scratch->SetProperty(kDM, "agent", softwareAgent);
   }
-  for (auto const& entry : edited) {
-    if (entry.second) {
-      RewriteTrack(xmp, *entry.first);
+  for (Edit const& edit : edits) {
+    if (edit.whole) {
+      RewriteTrack(xmp, *edit.track);
     } else {
-      SaveTrackInPlace(xmp, *entry.first);
+      SaveTrackInPlace(xmp, *edit.track, edit.writes);
     }
   }
 

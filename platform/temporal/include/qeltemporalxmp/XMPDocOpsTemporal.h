@@ -111,11 +111,13 @@ class XMPDocOpsTemporal : private boost::noncopyable {
 
   // Writing (see PrepareForSave).
   static bool NeedsWriting(XMPTemporalMetadataInfo const& marker);
-  static bool HasEdits(XMPTrack const& track);
+  /// The track's markers that a save writes, in start order.
+  static std::vector<MarkerListIterator> MarkersToWrite(XMPTrack& track);
   static bool TrackItemExists(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);
   /// Whether the track's item holds, item by item, the markers the document read or last wrote.
   static bool IsTrackAsStored(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);
-  static void SaveTrackInPlace(korvel::xmp::XMPMeta& xmp, XMPTrack& track);
+  static void SaveTrackInPlace(korvel::xmp::XMPMeta& xmp, XMPTrack& track,
+                               std::vector<MarkerListIterator> const& writes);
   static void RewriteTrack(korvel::xmp::XMPMeta& xmp, XMPTrack& track);
   /// Every field of marker into the empty structure at itemPath.
   static void WriteMarker(korvel::xmp::XMPMeta& xmp, std::string const& itemPath,

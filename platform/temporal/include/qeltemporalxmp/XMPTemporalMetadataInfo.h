@@ -130,6 +130,9 @@ class XMPTemporalMetadataInfo {
     }
   };
 
+  // Right after the public values: a save compares the two for every marker.
+  Stored stored_;
+
   std::string name_;
   std::string comment_;
   std::string type_;
@@ -139,6 +142,4 @@ class XMPTemporalMetadataInfo {
   std::string speaker_;
   std::string probability_;
   std::vector<ExtraField> extraFields_;
-
-  Stored stored_;
 };
