@@ -15,6 +15,9 @@
 //   commit top|middle|end
 //                      the selected word's text typed over (Ctrl+A, then the new text, then Return,
 //                      so the edit is written to the sidecar) and the repaint
+//   commit middle unsaved
+//                      the same with XMP writing switched off: the commit path (word model,
+//                      temporal save, reload rule) and the repaint without writing the sidecar
 //   search end         a search term that matches no word set (two such terms in turn) while the
 //                      view shows the end; the repaint that follows is not timed (it costs what
 //                      "paint end" does: nothing scrolls)
@@ -340,7 +343,11 @@ void TabNearEnd(benchmark::State& state, int count, SupplierKind kind) {
   f.View().SetCurrentSearchTerm(U16String());
 }
 
-void Commit(benchmark::State& state, int count, SupplierKind kind, double place) {
+/// With stored false, XMP writing is switched off while the case runs: the edit goes through the
+/// word model, the temporal save and the view's reload as always, but the file provider keeps it
+/// unsaved instead of writing the sidecar, which shows the commit path apart from the sidecar's
+/// writing.
+void Commit(benchmark::State& state, int count, SupplierKind kind, double place, bool stored = true) {
   ViewFixture& f = Fixture(count, kind);
   f.ScrollTo(place);
   f.Window().Click(PointT<float>(20, kHeight * 0.5f));
@@ -352,6 +359,7 @@ void Commit(benchmark::State& state, int count, SupplierKind kind, double place)
   f.Window().Key(qelui::ui::kKeyCode_Return);  // opens the inline editor
   f.Paint();
   U16String const texts[2] = {u"quay", u"jetty"};
+  qelmetadata::SetXMPWritingEnabled(stored);
   Measure(state, [&f, &texts](int i, std::function<void()> const& clock) {
     clock();
     f.Editor().SelectAll();
@@ -360,6 +368,7 @@ void Commit(benchmark::State& state, int count, SupplierKind kind, double place)
     f.Paint();
     clock();
   });
+  qelmetadata::SetXMPWritingEnabled(true);
   f.Window().Key(qelui::ui::kKeyCode_Escape);
 }
 
@@ -418,6 +427,11 @@ void RegisterAll() {
         double const place = p.place;
         Register(std::string("commit ") + p.name + " " + supplier, count,
                  [count, kind, place](benchmark::State& s) { Commit(s, count, kind, place); });
+      }
+      if (kind == SupplierKind::kRecording) {
+        Register("commit middle unsaved recording", count, [count, kind](benchmark::State& s) {
+          Commit(s, count, kind, 0.5, false);
+        });
       }
       Register("search end " + supplier, count,
                [count, kind](benchmark::State& s) { SearchWithoutMatch(s, count, kind); });
