@@ -310,3 +310,72 @@ TEST_F(TreeTest, RowsWiderThanTheTreeScrollSidewaysSoTheirRightEndsCanBeClicked)
   EXPECT_FALSE(scroll->GetScrollBarX()->UI_IsShown());
   EXPECT_EQ(scroll->GetScrollLeft(), 0.0f);
 }
+
+TEST_F(TreeTest, OpeningAndClosingInALongTreeLeavesEveryRowWhereAFullLayoutPutsIt) {
+  // 40 top rows of 3 children of 2 grandchildren, all closed, scrolled to the 11th: each step
+  // opens or closes one row above, in or below the viewport (5 rows of 20).
+  std::map<std::string, RowP> rows;
+  {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+    for (int t = 0; t < 40; ++t) {
+      std::string const top = "t" + std::to_string(t);
+      rows[top] = Add(top);
+      for (int c = 0; c < 3; ++c) {
+        std::string const child = top + "c" + std::to_string(c);
+        rows[child] = Add(child, rows[top]);
+        for (int g = 0; g < 2; ++g) tree->CloseRow(Add(child + "g" + std::to_string(g), rows[child]));
+        tree->CloseRow(rows[child]);
+      }
+      tree->CloseRow(rows[top]);
+    }
+  }
+  Show();
+  tree->GetScrollView()->OffsetScroll(ui::PointT<float>(0, -210), nullptr, nullptr, true);
+  ui::UI_Node* const content = rows["t0"]->GetCellView(0)->UI_GetParentNode();
+  ASSERT_NE(content, nullptr);
+
+  struct Step {
+    char const* row;
+    bool click;  // on its triangle through the window; else by ToggleRowByUser (out of view)
+    std::vector<std::string> reports;  // in the order the tree gives them
+  };
+  std::vector<Step> const steps = {
+      {"t11", true, {"-t13", "-t14", "-t15", "+t11c0", "+t11c1", "+t11c2"}},
+      {"t11c1", true, {"-t11c2", "-t12", "+t11c1g0", "+t11c1g1"}},
+      {"t10", true, {"-t11c1", "-t11c1g0", "-t11c1g1", "+t10c0", "+t10c1", "+t10c2"}},
+      {"t10", true, {"-t10c0", "-t10c1", "-t10c2", "+t11c1", "+t11c1g0", "+t11c1g1"}},
+      {"t11", true, {"-t11c0", "-t11c1", "-t11c1g0", "-t11c1g1", "+t12", "+t13", "+t14", "+t15"}},
+      {"t11", true, {"-t12", "-t13", "-t14", "-t15", "+t11c0", "+t11c1", "+t11c1g0", "+t11c1g1"}},
+      {"t39", false, {}},
+      {"t2", false, {"-t11c1", "-t11c1g0", "-t11c1g1", "+t7", "+t8", "+t9"}},
+      {"t2", false, {"-t7", "-t8", "-t9", "+t11c1", "+t11c1g0", "+t11c1g1"}},
+      {"t11c1", true, {"-t11c1g0", "-t11c1g1", "+t11c2", "+t12"}},
+  };
+  for (Step const& step : steps) {
+    SCOPED_TRACE(step.row);
+    RowP const& row = rows[step.row];
+    reports.clear();
+    if (step.click) {
+      ui::RectT<float> const place = tree->GetRowRect(row);
+      window->Click(ui::PointT<float>(static_cast<float>(row->GetLevel()) * 16.0f + 8.0f, place.y + 10.0f));
+    } else {
+      tree->ToggleRowByUser(row);
+    }
+    EXPECT_EQ(reports, step.reports);
+    // The content holds the displayed rows' cells in display order, each at its row's place.
+    float const top = tree->GetScrollView()->GetScrollTop();
+    std::size_t index = 0;
+    for (RowP const& shown : tree->GetOpenedRows()) {
+      ASSERT_LT(index, content->UI_GetChildCount());
+      std::string const& name = names[shown.get()];
+      ASSERT_EQ(content->UI_GetChild(index), shown->GetCellView(0).get()) << name;
+      float const y = 20.0f * static_cast<float>(index);
+      EXPECT_EQ(shown->GetCellView(0)->UI_GetLocalRectF(true).y, y) << name;
+      EXPECT_EQ(tree->GetRowRect(shown).y, y - top) << name;
+      EXPECT_EQ(tree->IsRowVisible(shown), y + 20.0f > top && y < top + 100.0f) << name;
+      ++index;
+    }
+    EXPECT_EQ(content->UI_GetChildCount(), index);
+    EXPECT_EQ(tree->GetScrollView()->GetContentSize().y, 20.0f * static_cast<float>(index));
+  }
+}

@@ -4,7 +4,6 @@
 #include <qelui/controls/UI_MultiColumnTree.h>
 
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 #include "ControlDrawing.h"
 
@@ -34,6 +33,12 @@ class TreeContentView : public ui::UI_SubView {
   /// Takes out every cell view not in kept.
   void KeepOnlyCells(std::unordered_set<ui::UI_Node const*> const& kept) {
     RemoveChildrenIf([&kept](ui::UI_Node const* child) { return kept.count(child) == 0; });
+  }
+  /// The cell views of rows just displayed, together before the child at index.
+  void InsertCells(std::size_t index, std::vector<ui::UI_NodeP> const& cells) { InsertChildren(index, cells); }
+  /// The cell views of rows just hidden, from index on; false when they are not there.
+  bool RemoveCells(std::size_t index, std::vector<ui::UI_Node*> const& cells) {
+    return RemoveChildRange(index, cells);
   }
   UI_MultiColumnTree* tree_;
 };
@@ -112,11 +117,14 @@ void UI_MultiColumnTree::InsertDisplayed(RowList::iterator before, RowP const& r
   for (RowP const& child : row->children_) InsertDisplayed(before, child);
 }
 
-void UI_MultiColumnTree::EraseDisplayedDescendants(RowP const& row) {
+void UI_MultiColumnTree::EraseDisplayedDescendants(RowP const& row, std::vector<ui::UI_Node*>* cells) {
   RowList::iterator it = row->position_;
   ++it;
   while (it != displayed_.end() && (*it)->level_ > row->level_) {
     (*it)->displayed_ = false;
+    if (cells != nullptr) {
+      for (auto const& cell : (*it)->cells_) cells->push_back(cell.get());
+    }
     it = displayed_.erase(it);
   }
 }
@@ -150,6 +158,7 @@ void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_No
   }
   row->tree_ = nullptr;
   row->displayed_ = false;
+  row->isVisible_ = false;
 }
 
 void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
@@ -208,21 +217,31 @@ void UI_MultiColumnTree::SortTree() {
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
+// A row that is not displayed shows or hides nothing when it opens or closes: no layout.
+
 void UI_MultiColumnTree::OpenRow(RowP const& row) {
   if (!row || row->tree_ != this || row->open_) return;
   row->open_ = true;
-  if (row->displayed_) {
-    RowList::iterator const after = std::next(row->position_);
-    for (RowP const& child : row->children_) InsertDisplayed(after, child);
-  }
-  RequestLayout();
+  if (!row->displayed_) return;
+  RowList::iterator const after = std::next(row->position_);
+  for (RowP const& child : row->children_) InsertDisplayed(after, child);
+  LayoutFrom(std::next(row->position_), after);
 }
 
 void UI_MultiColumnTree::CloseRow(RowP const& row) {
   if (!row || row->tree_ != this || !row->open_) return;
   row->open_ = false;
-  if (row->displayed_) EraseDisplayedDescendants(row);
-  RequestLayout();
+  if (!row->displayed_) return;
+  std::vector<ui::UI_Node*> hidden;
+  EraseDisplayedDescendants(row, &hidden);
+  RowList::iterator const after = std::next(row->position_);
+  // The hidden rows' cell views follow the row's own among the content's children.
+  if (deferCount_ == 0 && !layoutPending_ && !inLayout_ &&
+      content_->RemoveCells(row->firstCell_ + row->cells_.size(), hidden)) {
+    LayoutFrom(after, after);
+  } else {
+    RequestLayout();
+  }
 }
 
 void UI_MultiColumnTree::ToggleRowByUser(RowP const& row) {
@@ -255,32 +274,72 @@ void UI_MultiColumnTree::Layout() {
   ui::UI_NodeP const keep = ui::KeepAlive(this);
   layoutPending_ = false;
   inLayout_ = true;
-  RectT<float> const viewport = scrollView_->GetViewportRect();
-  float total = 0;
-  for (float w : columnWidths_) total += w;
   float y = 0;
+  std::size_t index = 0;
   std::unordered_set<ui::UI_Node const*> placed;
   std::vector<ui::UI_Node*> order;
   for (RowP const& row : displayed_) {
-    row->top_ = y;
-    float x = 0;
-    for (unsigned long c = 0; c < row->cells_.size(); ++c) {
-      ui::UI_SubView* cell = row->cells_[c].get();
-      float const left = c == 0 ? GetCellIndent(row->level_) : x;
-      float const right = x + columnWidths_[c];
-      if (cell->UI_GetParentNode() != content_.get()) content_->ChildPushBack(row->cells_[c]);
-      cell->UI_SetLocalRectF(RectT<float>(left, y, std::max(0.0f, right - left), rowHeight_));
-      placed.insert(cell);
-      order.push_back(cell);
-      x = right;
+    for (auto const& cell : row->cells_) {
+      if (cell->UI_GetParentNode() != content_.get()) content_->ChildPushBack(cell);
+      placed.insert(cell.get());
+      order.push_back(cell.get());
     }
+    PlaceRow(*row, y, index);
+    index += row->cells_.size();
     y += rowHeight_;
   }
   // Cell views of rows no longer displayed leave the content.
   content_->KeepOnlyCells(placed);
   content_->Order(order);
-  content_->UI_SetLocalRectF(RectT<float>(0, 0, std::max(total, viewport.width), std::max(y, viewport.height)));
-  scrollView_->SetContentSize(PointT<float>(total, y));
+  FinishLayout(y);
+}
+
+void UI_MultiColumnTree::PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index) {
+  row.top_ = y;
+  row.firstCell_ = index;
+  float x = 0;
+  for (unsigned long c = 0; c < row.cells_.size(); ++c) {
+    float const left = c == 0 ? GetCellIndent(row.level_) : x;
+    float const right = x + columnWidths_[c];
+    row.cells_[c]->UI_SetLocalRectF(RectT<float>(left, y, std::max(0.0f, right - left), rowHeight_));
+    x = right;
+  }
+}
+
+void UI_MultiColumnTree::LayoutFrom(RowList::iterator from, RowList::iterator shownEnd) {
+  if (deferCount_ > 0 || layoutPending_ || inLayout_) {
+    RequestLayout();
+    return;
+  }
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
+  inLayout_ = true;
+  float y = 0;
+  std::size_t index = 0;
+  if (from != displayed_.begin()) {
+    UI_MultiColumnTreeRow const& before = **std::prev(from);
+    y = before.top_ + rowHeight_;
+    index = before.firstCell_ + before.cells_.size();
+  }
+  std::vector<ui::UI_NodeP> shown;
+  for (RowList::iterator it = from; it != shownEnd; ++it) {
+    shown.insert(shown.end(), (*it)->cells_.begin(), (*it)->cells_.end());
+  }
+  content_->InsertCells(index, shown);
+  for (RowList::iterator it = from; it != displayed_.end(); ++it) {
+    PlaceRow(**it, y, index);
+    index += (*it)->cells_.size();
+    y += rowHeight_;
+  }
+  FinishLayout(y);
+}
+
+void UI_MultiColumnTree::FinishLayout(float height) {
+  RectT<float> const viewport = scrollView_->GetViewportRect();
+  float total = 0;
+  for (float w : columnWidths_) total += w;
+  content_->UI_SetLocalRectF(
+      RectT<float>(0, 0, std::max(total, viewport.width), std::max(height, viewport.height)));
+  scrollView_->SetContentSize(PointT<float>(total, height));
   inLayout_ = false;
   UI_Invalidate();
   UpdateVisibility();
@@ -295,27 +354,21 @@ void UI_MultiColumnTree::UpdateVisibility() {
   reporting_ = true;
   // A callback may change the tree; report again until nothing changes (bounded, for safety).
   for (int pass = 0; pass < 8; ++pass) {
-    RectT<float> const viewport = scrollView_->GetViewportRect();
-    float const top = scrollView_->GetScrollTop();
-    float const bottom = top + viewport.height;
-    std::vector<RowP> now;
-    if (viewport.height > 0) {
-      for (RowP const& row : displayed_) {
-        if (row->top_ + rowHeight_ > top && row->top_ < bottom) now.push_back(row);
-      }
-    }
-    std::set<UI_MultiColumnTreeRow*> const before(
-        [&] { std::set<UI_MultiColumnTreeRow*> s; for (RowP const& r : visible_) s.insert(r.get()); return s; }());
-    std::set<UI_MultiColumnTreeRow*> after;
-    for (RowP const& r : now) after.insert(r.get());
+    std::vector<RowP> now = RowsInViewport();
+    for (RowP const& r : now) r->inViewport_ = true;
     std::vector<RowP> changed;
     for (RowP const& r : visible_) {
-      if (after.count(r.get()) == 0 && r->tree_ == this) changed.push_back(r);
+      if (!r->inViewport_ && r->tree_ == this) changed.push_back(r);
     }
     for (RowP const& r : now) {
-      if (before.count(r.get()) == 0) changed.push_back(r);
+      if (!r->isVisible_) changed.push_back(r);
     }
-    visible_ = now;
+    for (RowP const& r : visible_) r->isVisible_ = false;
+    for (RowP const& r : now) {
+      r->inViewport_ = false;
+      r->isVisible_ = true;
+    }
+    visible_.swap(now);
     if (changed.empty()) break;
     VisibilityCallback const callback = visibilityCallback_;
     for (RowP const& r : changed) {
@@ -330,16 +383,42 @@ void UI_MultiColumnTree::UpdateVisibility() {
   reporting_ = false;
 }
 
+std::vector<UI_MultiColumnTree::RowP> UI_MultiColumnTree::RowsInViewport() const {
+  std::vector<RowP> rows;
+  RectT<float> const viewport = scrollView_->GetViewportRect();
+  if (viewport.height <= 0 || displayed_.empty()) return rows;
+  float const top = scrollView_->GetScrollTop();
+  float const bottom = top + viewport.height;
+  // The rows follow one another at one height: the walk starts from the first row visible before
+  // (when it is still displayed) and moves only as far as the viewport did.
+  RowList::const_iterator it = displayed_.begin();
+  if (!visible_.empty() && visible_.front()->displayed_ && visible_.front()->tree_ == this) {
+    it = visible_.front()->position_;
+  }
+  while (it != displayed_.begin() && (*std::prev(it))->top_ + rowHeight_ > top) --it;
+  while (it != displayed_.end() && (*it)->top_ + rowHeight_ <= top) ++it;
+  for (; it != displayed_.end() && (*it)->top_ < bottom; ++it) rows.push_back(*it);
+  return rows;
+}
+
 bool UI_MultiColumnTree::IsRowVisible(RowP const& row) const {
-  return row && std::find(visible_.begin(), visible_.end(), row) != visible_.end();
+  return row && row->tree_ == this && row->isVisible_;
+}
+
+UI_MultiColumnTree::RowP UI_MultiColumnTree::RowAtContentY(float y) const {
+  auto const holds = [this, y](RowP const& row) { return y >= row->top_ && y < row->top_ + rowHeight_; };
+  // A point in view lies in a visible row; the others are looked for among all displayed rows.
+  for (RowP const& row : visible_) {
+    if (row->displayed_ && holds(row)) return row;
+  }
+  for (RowP const& row : displayed_) {
+    if (holds(row)) return row;
+  }
+  return nullptr;
 }
 
 UI_MultiColumnTree::RowP UI_MultiColumnTree::GetRowAtPoint(PointT<float> const& point) const {
-  float const y = point.y + scrollView_->GetScrollTop();
-  for (RowP const& row : displayed_) {
-    if (y >= row->top_ && y < row->top_ + rowHeight_) return row;
-  }
-  return nullptr;
+  return RowAtContentY(point.y + scrollView_->GetScrollTop());
 }
 
 RectT<float> UI_MultiColumnTree::GetRowRect(RowP const& row) const {
@@ -397,15 +476,12 @@ void TreeContentView::UI_Draw(Pictor* pictor) const {
 bool TreeContentView::UI_DoMouseEvent(UI_Node*, MouseEvent const& event) {
   if (!event.IsAction(ui::kMouseAction_Down) || !event.IsButton(ui::kMouseButton_Left)) return false;
   UI_MultiColumnTree& tree = *tree_;
-  float const y = event.GetPosition().y;
-  for (auto const& row : tree.displayed_) {
-    if (y < row->top_ || y >= row->top_ + tree.rowHeight_) continue;
-    float const left = static_cast<float>(row->level_) * kIndentPerLevel;
-    if (!row->children_.empty() && event.GetPosition().x >= left && event.GetPosition().x < left + kTriangleRoom) {
-      tree.ToggleRowByUser(row);
-      return true;
-    }
-    return false;
+  UI_MultiColumnTree::RowP const row = tree.RowAtContentY(event.GetPosition().y);
+  if (!row) return false;
+  float const left = static_cast<float>(row->level_) * kIndentPerLevel;
+  if (!row->children_.empty() && event.GetPosition().x >= left && event.GetPosition().x < left + kTriangleRoom) {
+    tree.ToggleRowByUser(row);
+    return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include <qelui/ui/UI_Node.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <qelui/ui/UI_NodeManager.h>
 
@@ -259,6 +260,40 @@ void UI_Node::RemoveChildrenIf(boost::function<bool(UI_Node const*)> const& remo
   }
   UI_Invalidate();
   // removed goes here, after this node's state is consistent again.
+}
+
+void UI_Node::InsertChildren(std::size_t index, std::vector<boost::intrusive_ptr<UI_Node>> const& nodes) {
+  std::vector<boost::intrusive_ptr<UI_Node>> inserted;
+  inserted.reserve(nodes.size());
+  for (auto const& node : nodes) {
+    if (!node || node.get() == this || node->parent_ == this) continue;
+    node->DetachFromParent();
+    node->parent_ = this;
+    inserted.push_back(node);
+  }
+  if (inserted.empty()) return;
+  auto const at = children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size()));
+  children_.insert(at, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+  UI_Invalidate();
+}
+
+bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes) {
+  if (nodes.empty()) return true;
+  if (index > children_.size() || children_.size() - index < nodes.size()) return false;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (children_[index + i].get() != nodes[i]) return false;
+  }
+  auto const first = children_.begin() + static_cast<std::ptrdiff_t>(index);
+  auto const last = first + static_cast<std::ptrdiff_t>(nodes.size());
+  std::vector<boost::intrusive_ptr<UI_Node>> removed(std::make_move_iterator(first), std::make_move_iterator(last));
+  children_.erase(first, last);
+  for (auto const& child : removed) {
+    child->parent_ = nullptr;
+    UI_NodeManager::Get()->ForgetNode(child.get(), false);
+  }
+  UI_Invalidate();
+  // removed goes here, after this node's state is consistent again.
+  return true;
 }
 
 void UI_Node::ReorderChildren(std::vector<UI_Node*> const& order) {

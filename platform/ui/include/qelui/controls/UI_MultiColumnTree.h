@@ -11,6 +11,11 @@
 // display order. Inside a ScDeferLayoutForOpenAndCloseRow scope the tree lays out, and reports,
 // once, when the outermost scope ends. Removed rows are not reported. The disclosure callback
 // reports the openings and closings the user makes with the disclosure triangle.
+//
+// Opening or closing a displayed row outside such a scope lays out only from that row on: the
+// cell views of the rows it shows or hides enter or leave the content in one step, the rows
+// below it move, and the visible rows are found from the ones before. Whatever walks a long
+// list opening rows one by one (a host opening everything) does so inside a scope.
 
 #include <list>
 #include <unordered_set>
@@ -53,8 +58,11 @@ class UI_MultiColumnTreeRow : public qelcore::utility::RefCountedObject {
   int level_ = 0;
   bool open_ = true;
   bool displayed_ = false;
+  bool isVisible_ = false;   // one of the tree's visible rows
+  bool inViewport_ = false;  // marks the rows found in the viewport while visibility is updated
   std::list<RowP>::iterator position_;
   float top_ = 0;
+  std::size_t firstCell_ = 0;  // where its cell views begin among the content's children
   U16String sortText_;
 };
 
@@ -138,10 +146,23 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   friend class TreeContentView;
   void RequestLayout();
   void Layout();
+  /// Places the row's cell views at y; they take the content's children from index on.
+  void PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index);
+  /// Lays out only from the displayed row at from to the end, the rows before it keeping their
+  /// places (a row was opened or closed just before from); the rows up to shownEnd have just been
+  /// displayed, and their cell views enter the content. A full layout when one is due anyway.
+  void LayoutFrom(RowList::iterator from, RowList::iterator shownEnd);
+  /// The content's size, and the reports of the rows that left or entered the viewport.
+  void FinishLayout(float height);
   void UpdateVisibility();
+  /// The displayed rows that lie at least partly in the viewport, in display order.
+  std::vector<RowP> RowsInViewport() const;
+  /// The displayed row at a y of the content's coordinates; empty when none.
+  RowP RowAtContentY(float y) const;
   RowList::iterator DisplayedEnd(RowP const& row);
   void InsertDisplayed(RowList::iterator before, RowP const& row);
-  void EraseDisplayedDescendants(RowP const& row);
+  /// Takes the row's displayed descendants out of the list, collecting their cell views.
+  void EraseDisplayedDescendants(RowP const& row, std::vector<ui::UI_Node*>* cells = nullptr);
   /// Marks row and its descendants removed and collects their cell views that the content holds.
   void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>& cells);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;

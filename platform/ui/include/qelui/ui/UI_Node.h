@@ -145,6 +145,12 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   void RemoveAllChildren();
   /// Takes out, in one pass, every child for which remove is true; the others keep their order.
   void RemoveChildrenIf(boost::function<bool(UI_Node const*)> const& remove);
+  /// Inserts the nodes, in their order, before the child at index (after the last when index is
+  /// past it), moving the children behind them once; nodes that are children already are skipped.
+  void InsertChildren(std::size_t index, std::vector<boost::intrusive_ptr<UI_Node>> const& nodes);
+  /// Takes out the children from index on that are the given nodes, in that order, in one step;
+  /// false, taking out nothing, when the children there are not those nodes.
+  bool RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes);
   /// Puts the given children first, in the given order, without taking any out of the tree
   /// (the others keep their order after them); nodes that are not children are ignored.
   void ReorderChildren(std::vector<UI_Node*> const& order);
