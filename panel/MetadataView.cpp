@@ -169,6 +169,7 @@ void MetadataView::SetEquivalenceMap(EquivalenceMap const& map) { equivalenceMap
 void MetadataView::GetEquivalenceMap(EquivalenceMap& map) const { map = equivalenceMap; }
 
 void MetadataView::SetOpenedSchemaRows(SchemaSet const& schemas) {
+  StopFollowingTree();
   openedRows.openedSchemas = schemas;
   PopulateTreeValues();
 }
@@ -542,9 +543,78 @@ void MetadataView::GetOpenedRows(OpenedRowData& data) const {
   }
 }
 
-void MetadataView::SetOpenedRows(OpenedRowData const& data) { openedRows = data; }
+void MetadataView::SetOpenedRows(OpenedRowData const& data) {
+  StopFollowingTree();
+  openedRows = data;
+}
 
-void MetadataView::OnRowDisclosureChanged(RowP, bool) { GetOpenedRows(openedRows); }
+void MetadataView::StopFollowingTree() {
+  if (!openedRowsFollowTree) return;
+  treeOpenedRows = openedRows;
+  treeOpenedRowsRepeated = openedRowsRepeated;
+  openedRowsFollowTree = false;
+}
+
+void MetadataView::OnRowDisclosureChanged(RowP row, bool) {
+  // What GetOpenedRows would record of the whole tree, kept up to date one change at a time.
+  if (UserIsSearchingForRows()) return;
+  if (!openedRowsFollowTree) {
+    openedRows = std::move(treeOpenedRows);
+    openedRowsRepeated = std::move(treeOpenedRowsRepeated);
+    treeOpenedRows = OpenedRowData();
+    treeOpenedRowsRepeated = RepeatedOpenedRows();
+    openedRowsFollowTree = true;
+  }
+  RecordDisclosure(row);
+}
+
+void MetadataView::RecordDisclosure(RowP const& row) {
+  // Only a displayed row shows or hides rows. Opened, it shows its children and, below each open
+  // one, that one's children; closed, it hides the same rows, whose own states stay as they were.
+  if (!row || row->GetTree() != tree.get() || !tree->IsRowDisplayed(row)) return;
+  bool const opened = tree->IsRowOpen(row);
+  std::vector<RowP> pending{row};
+  while (!pending.empty()) {
+    RowP const current = std::move(pending.back());
+    pending.pop_back();
+    RecordOpenedRow(current, opened, openedRows, openedRowsRepeated);
+    for (std::size_t i = current->CountChildRows(); i-- > 0;) {
+      RowP child = current->GetChildRow(i);
+      if (tree->IsRowOpen(child)) pending.push_back(std::move(child));
+    }
+  }
+}
+
+namespace {
+
+// One row's key opened (or shown) or closed (or hidden): a key of several rows stays recorded
+// until the last of them closes.
+template <typename Key>
+void NoteKey(bool open, std::set<Key>& recorded, std::map<Key, int>& repeated, Key const& key) {
+  if (open) {
+    if (!recorded.insert(key).second) ++repeated[key];
+    return;
+  }
+  auto const more = repeated.find(key);
+  if (more == repeated.end()) {
+    recorded.erase(key);
+  } else if (--more->second == 0) {
+    repeated.erase(more);
+  }
+}
+
+}  // namespace
+
+void MetadataView::RecordOpenedRow(RowP const& row, bool open, OpenedRowData& data,
+                                   RepeatedOpenedRows& repeated) const {
+  auto const schema = schemaRows.find(row);
+  if (schema != schemaRows.end()) {
+    if (schema->second) NoteKey(open, data.openedSchemas, repeated.schemas, schema->second);
+    return;
+  }
+  auto const path = pathRows.find(row);
+  if (path != pathRows.end()) NoteKey(open, data.openedPaths, repeated.paths, path->second);
+}
 
 namespace {
 
@@ -582,11 +652,20 @@ void MetadataView::OpenRows(OpenedRowData const& data) {
       applyBelow(child);
     }
   };
+  // The walk visits every row that ends displayed, so it also makes the record of the tree that
+  // the next disclosure change starts from (while searching nothing is recorded).
+  openedRowsFollowTree = false;
+  treeOpenedRows = OpenedRowData();
+  treeOpenedRowsRepeated = RepeatedOpenedRows();
   auto const& rows = tree->GetOpenedRows();
   // Opening a row adds its children behind it; the end is compared anew so they are visited too.
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     RowP const row = *it;
-    if (!apply(row)) applyBelow(row);
+    if (!apply(row)) {
+      applyBelow(row);
+    } else if (!searching) {
+      RecordOpenedRow(row, true, treeOpenedRows, treeOpenedRowsRepeated);
+    }
   }
 }
 

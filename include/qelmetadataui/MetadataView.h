@@ -189,6 +189,21 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void GetOpenedRows(OpenedRowData& data) const;
   void SetOpenedRows(OpenedRowData const& data);
   void OnRowDisclosureChanged(RowP row, bool opened);
+  /// Paths and schemas that more than one displayed open row shows, with how many such rows
+  /// beyond the first: closing one of them keeps the path or schema recorded.
+  struct RepeatedOpenedRows {
+    std::map<Path, int> paths;
+    std::map<SchemaP, int> schemas;
+  };
+  /// What a record of the tree's opened rows (GetOpenedRows) holds for one displayed open row,
+  /// added to data when the row opens or shows, taken from it when it closes or hides.
+  void RecordOpenedRow(RowP const& row, bool open, OpenedRowData& data,
+                       RepeatedOpenedRows& repeated) const;
+  /// Brings openedRows up to date after the user opened or closed row: the row and the open rows
+  /// that it showed or hid, instead of a walk over every displayed row.
+  void RecordDisclosure(RowP const& row);
+  /// Keeps the tree's record aside before openedRows is set to something else.
+  void StopFollowingTree();
 
   // Row lookups.
   bool FindPathForRow(RowP row, Path& path) const;
@@ -264,6 +279,14 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   qelui::ui::UI_Node* focusNext = nullptr;
   std::unique_ptr<qelui::ui::UI_NodeManager::AddAndRemoveKeyboardEventFilterNode> keyboardFilter;
   OpenedRowData openedRows;
+  /// Whether openedRows is the record of the tree's opened rows, kept up to date at each
+  /// disclosure change; set by the first change after a rebuild or after openedRows was set.
+  bool openedRowsFollowTree = false;
+  RepeatedOpenedRows openedRowsRepeated;
+  /// Otherwise the tree's record is kept here: made by the reopening walk of each rebuild outside
+  /// a search, updated by nothing else, and taken over by openedRows at the next disclosure change.
+  OpenedRowData treeOpenedRows;
+  RepeatedOpenedRows treeOpenedRowsRepeated;
   bool allowPropertySelection = false;
   bool displayPropertyValue = true;
   bool suspendRebuild = false;

@@ -3,12 +3,14 @@
 
 #include <qelmetadataui/MetadataView.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <korvelxmp/XMPNamespaces.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
 #include <qelui/controls/UI_ScrollBar.h>
@@ -17,6 +19,7 @@
 #include "support/MetadataFixtures.h"
 #include "support/MetadataViewFixtures.h"
 #include "support/SchemaBuilder.h"
+#include "support/TranscriptFixtures.h"
 
 namespace qelmetadataui {
 namespace {
@@ -384,6 +387,118 @@ TEST_F(MetadataViewTest, WithOneSchemaRememberedSchemasAreForgottenAtTheNextDisc
   panel.view->GetTree()->ToggleRowByUser(panel.view->RowForPath(S("camera")));
   EXPECT_TRUE(panel.view->GetOpenedSchemaRows().empty());
   EXPECT_EQ(panel.view->RememberedRows().openedPaths.count(S("camera")), 1u);
+}
+
+// The paths of a set as namespace and property path, in the set's order.
+Lines PathNames(MetadataView::PathSet const& paths) {
+  Lines names;
+  for (Path const& path : paths) names.push_back(path.schemaNamespace + " " + path.propertyPath);
+  return names;
+}
+
+TEST_F(MetadataViewTest, TheRememberedRowsAreWhatTheWholeTreeShowsOpenAfterEveryDisclosure) {
+  // Shots shown twice: each of its paths has two rows, and one may close while the other stays.
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound, shots}));
+  panel.view->SetProvider(provider);
+  auto* tree = panel.view->GetTree();
+  // A row by its top-level row (0 and 2: Shots, 1: Sound) and child indexes below it.
+  auto const row = [tree](std::size_t top, std::vector<std::size_t> const& children) {
+    MetadataView::RowP r = tree->GetTopLevelRow(top);
+    for (std::size_t child : children) r = r->GetChildRow(child);
+    return r;
+  };
+  auto const expectRecordOfTree = [&panel] {
+    MetadataView::OpenedRowData const whole = panel.view->RecordOfTree();
+    EXPECT_EQ(panel.view->RememberedRows().openedSchemas, whole.openedSchemas);
+    EXPECT_EQ(PathNames(panel.view->RememberedRows().openedPaths), PathNames(whole.openedPaths));
+  };
+  struct Step {
+    char const* what;
+    std::size_t top;
+    std::vector<std::size_t> children;  // title, scene, camera, takes; the takes' items
+  };
+  std::vector<Step> const openThenClose = {
+      {"first Shots", 0, {}},           {"first takes", 0, {3}},   {"first takes[2]", 0, {3, 1}},
+      {"second Shots", 2, {}},          {"second takes", 2, {3}},  {"first takes again", 0, {3}},
+      {"second camera", 2, {2}},        {"Sound", 1, {}},          {"second Shots again", 2, {}},
+      {"first takes[2] hidden", 0, {3, 1}}, {"first takes reopened", 0, {3}},
+  };
+  for (Step const& step : openThenClose) {
+    SCOPED_TRACE(step.what);
+    tree->ToggleRowByUser(row(step.top, step.children));
+    expectRecordOfTree();
+  }
+  // The second takes closed with its Shots row, the first one stays open: takes is still recorded.
+  EXPECT_EQ(panel.view->RememberedRows().openedPaths.count(S("takes")), 1u);
+
+  // A rebuild reopens what was recorded, for both Shots rows alike; the next disclosure records
+  // the new tree.
+  ASSERT_FALSE(tree->IsRowOpen(tree->GetTopLevelRow(2)));
+  panel.view->SetProvider(provider);
+  EXPECT_TRUE(tree->IsRowOpen(tree->GetTopLevelRow(2)));
+  tree->ToggleRowByUser(row(0, {2}));
+  expectRecordOfTree();
+  // Remembered schemas set by the host are taken as they are until the next disclosure, which
+  // records the tree again.
+  panel.view->SetOpenedSchemaRows({sound, misc});
+  EXPECT_EQ(panel.view->GetOpenedSchemaRows(), (MetadataView::SchemaSet{sound, misc}));
+  tree->ToggleRowByUser(row(0, {2}));
+  expectRecordOfTree();
+  // Closing rows while searching changes nothing remembered; after the search the tree is as before.
+  Lines const beforeSearch = DisplayedOutline(*panel.view);
+  panel.view->SetRapidFindString(u"e");
+  tree->ToggleRowByUser(tree->GetTopLevelRow(0));
+  panel.view->SetRapidFindString(qelcore::U16String());
+  EXPECT_EQ(DisplayedOutline(*panel.view), beforeSearch);
+  tree->ToggleRowByUser(row(0, {3}));
+  expectRecordOfTree();
+}
+
+TEST_F(MetadataViewTest, AClickOnAMarkerOfALongSpeechTrackShowsItsFieldsBelowItWithViewsWhereInView) {
+  qeltest::PanelOfSize panel(300, 200, qelmetadata::CommonSchemaDefinitions());
+  panel.view->SetProvider(qeltest::TranscriptProvider(qeltest::NumberedWords(400)));
+  auto const media = qelmetadata::NamespaceDefinition(korvel::xmp::ns::kXMPDynamicMedia);
+  ASSERT_TRUE(media);
+  panel.view->SetOpenedSchemaRows({media});
+  auto* tree = panel.view->GetTree();
+  auto const rowOf = [&](std::string const& path) { return panel.view->RowForPath(qeltest::SchemaPath(media, path)); };
+  for (char const* path : {"Tracks", "Tracks[1]", "Tracks[1]/xmpDM:markers"}) tree->ToggleRowByUser(rowOf(path));
+  MetadataView::RowP const marker = rowOf("Tracks[1]/xmpDM:markers[200]");
+  ASSERT_TRUE(marker);
+  ASSERT_GT(marker->CountChildRows(), 3u);
+  tree->ScrollRowIntoView(rowOf("Tracks[1]/xmpDM:markers[205]"));  // the marker halfway down
+  ASSERT_TRUE(tree->IsRowVisible(marker));
+
+  auto const clickTriangle = [&] {
+    qelcore::geom::RectT<float> const place = tree->GetRowRect(marker);
+    panel.window->Click(qelui::testing::RootWindow::PointIn(
+        tree, qelcore::geom::PointT<float>(static_cast<float>(marker->GetLevel()) * 16.0f + 8.0f,
+                                           place.y + place.height / 2)));
+  };
+  clickTriangle();
+  ASSERT_TRUE(tree->IsRowOpen(marker));
+  auto it = std::find(tree->GetOpenedRows().begin(), tree->GetOpenedRows().end(), marker);
+  ASSERT_NE(it, tree->GetOpenedRows().end());
+  std::size_t inView = 0;
+  for (std::size_t i = 0; i < marker->CountChildRows(); ++i) {
+    ++it;
+    ASSERT_EQ(*it, marker->GetChildRow(i));
+    bool const built = (*it)->GetCellView(0)->ChildCount() > 0;
+    EXPECT_EQ(built, tree->IsRowVisible(*it)) << i;
+    inView += tree->IsRowVisible(*it) ? 1 : 0;
+  }
+  EXPECT_GT(inView, 0u);
+  EXPECT_LT(inView, marker->CountChildRows());  // the last fields are below the view
+  EXPECT_EQ(panel.view->RememberedRows().openedPaths.count(qeltest::SchemaPath(media, "Tracks[1]/xmpDM:markers[200]")), 1u);
+  EXPECT_EQ(PathNames(panel.view->RememberedRows().openedPaths),
+            PathNames(panel.view->RecordOfTree().openedPaths));
+
+  clickTriangle();
+  EXPECT_FALSE(tree->IsRowOpen(marker));
+  EXPECT_FALSE(tree->IsRowDisplayed(marker->GetChildRow(0)));
+  EXPECT_EQ(panel.view->RememberedRows().openedPaths.count(qeltest::SchemaPath(media, "Tracks[1]/xmpDM:markers[200]")), 0u);
+  EXPECT_EQ(PathNames(panel.view->RememberedRows().openedPaths),
+            PathNames(panel.view->RecordOfTree().openedPaths));
 }
 
 // --- Suspending rebuilds --------------------------------------------------------------------------

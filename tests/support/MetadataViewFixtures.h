@@ -32,6 +32,12 @@ class InspectableMetadataView : public qelmetadataui::MetadataView {
   SchemaRowMap const& SchemaRows() const { return schemaRows; }
   PathRowMap const& PathRows() const { return pathRows; }
   OpenedRowData const& RememberedRows() const { return openedRows; }
+  /// What a walk over the whole tree records as its opened rows now.
+  OpenedRowData RecordOfTree() const {
+    OpenedRowData data;
+    GetOpenedRows(data);
+    return data;
+  }
   std::vector<SchemaP> const& DisplaySchemas() const { return displaySchemas; }
   /// The row showing a path; empty when none does.
   RowP RowForPath(qelmetadata::Path const& path) const { return FindRowForPath(pathRows, path); }
