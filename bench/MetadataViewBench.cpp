@@ -6,21 +6,31 @@
 //   rebuildMs, bareMs  the two times of one iteration, in milliseconds
 //   visible   rows the tree reports visible after the rebuild
 //   withViews rows whose cell view holds views (built only for rows that became visible)
+//
+// Opening and closing one marker row of a speech track shown in the panel (every common schema,
+// the dynamic media schema, its tracks, the speech track and its markers open, scrolled to the
+// middle marker), at 5,000 and 45,000 markers. Counters:
+//   markers   markers in the track
+//   displayed rows the tree displays with the marker row closed
+//   openMs, closeMs  one click on the marker row's disclosure triangle, opening and closing it
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
+#include <korvelxmp/XMPNamespaces.h>
 #include <qelcore/Strings.h>
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/Providers.h>
 #include <qelmetadata/Ranges.h>
+#include <qelmetadata/SchemaRegistry.h>
 #include <qelmetadataui/MetadataView.h>
 #include <qelui/pictor/RecordingSupplier.h>
 #include <qelui/testing/RootWindow.h>
 
 #include "support/SchemaBuilder.h"
+#include "support/TranscriptFixtures.h"
 
 namespace {
 
@@ -40,6 +50,13 @@ class BenchView : public qelmetadataui::MetadataView {
   explicit BenchView(qelmetadata::SchemaDefinitionRange const& schemas) : MetadataView(schemas) {}
   Tree* GetTree() const { return tree.get(); }
   std::size_t RowCount() const { return schemaRows.size() + pathRows.size(); }
+  /// The row showing a property path of any schema; empty when none does.
+  RowP RowForPath(std::string const& propertyPath) const {
+    for (auto const& entry : pathRows) {
+      if (entry.second.propertyPath == propertyPath) return entry.first;
+    }
+    return RowP();
+  }
   // Not inlined, so that profilers can tell the rebuild from the rest of an iteration.
   __attribute__((noinline)) void Rebuild() { PopulateTreeValues(); }
 };
@@ -151,7 +168,62 @@ void BM_RebuildWhileSearching(benchmark::State& state) { Run(state, u"note"); }
 
 }  // namespace
 
+// The default panel over a speech track of a given number of markers, opened down to the markers.
+struct MarkerPanel {
+  explicit MarkerPanel(int markers) {
+    qelmetadata::Initialize();
+    provider = qeltest::TranscriptProvider(qeltest::NumberedWords(markers));
+    window = qelui::testing::RootWindow::Create(kPanelWidth, kPanelHeight, &supplier);
+    view.reset(new BenchView(qelmetadata::CommonSchemaDefinitions()));
+    window->ChildPushBack(view);
+    view->UI_SetLocalRectF(qelui::ui::RectT<float>(0, 0, kPanelWidth, kPanelHeight));
+    view->SetProvider(provider);
+    auto const media = qelmetadata::NamespaceDefinition(korvel::xmp::ns::kXMPDynamicMedia);
+    view->SetOpenedSchemaRows(qelmetadataui::MetadataView::SchemaSet{media});
+    auto* tree = view->GetTree();
+    for (char const* path : {"Tracks", "Tracks[1]", "Tracks[1]/xmpDM:markers"}) {
+      tree->ToggleRowByUser(view->RowForPath(path));
+    }
+    marker = view->RowForPath("Tracks[1]/xmpDM:markers[" + std::to_string(markers / 2) + "]");
+    tree->ScrollRowIntoView(marker);
+  }
+  ~MarkerPanel() {
+    marker.reset();
+    view.reset();
+    window.reset();
+    provider.reset();
+    qelmetadata::Terminate();
+  }
+
+  qelui::pictor::RecordingSupplier supplier;
+  boost::shared_ptr<qelmetadata::PacketProvider> provider;
+  qelui::testing::RootWindowP window;
+  boost::intrusive_ptr<BenchView> view;
+  qelmetadataui::MetadataView::RowP marker;
+};
+
+void BM_MarkerDisclosure(benchmark::State& state) {
+  MarkerPanel panel(static_cast<int>(state.range(0)));
+  auto* tree = panel.view->GetTree();
+  double opening = 0;
+  double closing = 0;
+  for (auto _ : state) {
+    auto const start = Clock::now();
+    tree->ToggleRowByUser(panel.marker);
+    auto const opened = Clock::now();
+    tree->ToggleRowByUser(panel.marker);
+    closing += std::chrono::duration<double>(Clock::now() - opened).count();
+    opening += std::chrono::duration<double>(opened - start).count();
+  }
+  double const iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["markers"] = static_cast<double>(state.range(0));
+  state.counters["displayed"] = static_cast<double>(tree->GetOpenedRows().size());
+  state.counters["openMs"] = opening * 1000.0 / iterations;
+  state.counters["closeMs"] = closing * 1000.0 / iterations;
+}
+
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildWhileSearching)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDisclosure)->Arg(5000)->Arg(45000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
