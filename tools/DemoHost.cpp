@@ -54,20 +54,16 @@ class LibraryScope {
   LibraryScope& operator=(LibraryScope const&) = delete;
 };
 
-// Opens every row of the panel's tree, as a user clicking each disclosure triangle would; rows
-// that opening reveals are opened in the same walk.
+// Opens every row of the panel's tree, as a user clicking each disclosure triangle would, in one
+// walk over the displayed rows: opening a row displays its children right behind it, so the walk
+// comes to them next. The tree lays out once, when the walk is over.
 void OpenEveryRow(qelmetadataui::MetadataView& view) {
   auto* tree = dynamic_cast<qelui::controls::UI_MultiColumnTree*>(view.ChildGet(0).get());
   if (tree == nullptr) return;
-  for (bool opened = true; opened;) {
-    opened = false;
-    for (auto const& row : tree->GetOpenedRows()) {
-      if (row->CountChildRows() > 0 && !tree->IsRowOpen(row)) {
-        tree->ToggleRowByUser(row);
-        opened = true;
-        break;
-      }
-    }
+  qelui::controls::UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow const once(tree);
+  auto const& rows = tree->GetOpenedRows();
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    if ((*it)->CountChildRows() > 0 && !tree->IsRowOpen(*it)) tree->ToggleRowByUser(*it);
   }
 }
 
