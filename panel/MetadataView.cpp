@@ -529,17 +529,15 @@ void MetadataView::AppendSchemaPropertiesToIncludedPaths(SchemaP const& schema) 
 void MetadataView::GetOpenedRows(OpenedRowData& data) const {
   // While searching every row is open; the state from before the search is kept.
   if (UserIsSearchingForRows()) return;
-  data.openedSchemas.clear();
-  data.openedPaths.clear();
+  RepeatedOpenedRows repeated;
+  RecordWholeTree(data, repeated);
+}
+
+void MetadataView::RecordWholeTree(OpenedRowData& data, RepeatedOpenedRows& repeated) const {
+  data = OpenedRowData();
+  repeated = RepeatedOpenedRows();
   for (RowP const& row : tree->GetOpenedRows()) {
-    if (!tree->IsRowOpen(row)) continue;
-    auto const schema = schemaRows.find(row);
-    if (schema != schemaRows.end()) {
-      if (schema->second) data.openedSchemas.insert(schema->second);
-      continue;
-    }
-    auto const path = pathRows.find(row);
-    if (path != pathRows.end()) data.openedPaths.insert(path->second);
+    if (tree->IsRowOpen(row)) RecordOpenedRow(row, true, data, repeated);
   }
 }
 
@@ -552,18 +550,34 @@ void MetadataView::StopFollowingTree() {
   if (!openedRowsFollowTree) return;
   treeOpenedRows = openedRows;
   treeOpenedRowsRepeated = openedRowsRepeated;
+  treeOpenedRowsKnown = true;
   openedRowsFollowTree = false;
 }
 
 void MetadataView::OnRowDisclosureChanged(RowP row, bool) {
   // What GetOpenedRows would record of the whole tree, kept up to date one change at a time.
-  if (UserIsSearchingForRows()) return;
+  if (UserIsSearchingForRows()) {
+    // Nothing is recorded while searching. The tree now differs from any record of it, which
+    // matters when the search text is emptied under a suspension and a change comes before the
+    // rebuild: that change walks the whole tree.
+    openedRowsFollowTree = false;
+    treeOpenedRowsKnown = false;
+    return;
+  }
   if (!openedRowsFollowTree) {
-    openedRows = std::move(treeOpenedRows);
-    openedRowsRepeated = std::move(treeOpenedRowsRepeated);
+    // Only when the tree was left as a search made it, with no rebuild since, is it walked whole;
+    // the walk sees this change too.
+    bool const walked = !treeOpenedRowsKnown;
+    if (walked) {
+      RecordWholeTree(openedRows, openedRowsRepeated);
+    } else {
+      openedRows = std::move(treeOpenedRows);
+      openedRowsRepeated = std::move(treeOpenedRowsRepeated);
+    }
     treeOpenedRows = OpenedRowData();
     treeOpenedRowsRepeated = RepeatedOpenedRows();
     openedRowsFollowTree = true;
+    if (walked) return;
   }
   RecordDisclosure(row);
 }
@@ -655,6 +669,7 @@ void MetadataView::OpenRows(OpenedRowData const& data) {
   // The walk visits every row that ends displayed, so it also makes the record of the tree that
   // the next disclosure change starts from (while searching nothing is recorded).
   openedRowsFollowTree = false;
+  treeOpenedRowsKnown = !searching;
   treeOpenedRows = OpenedRowData();
   treeOpenedRowsRepeated = RepeatedOpenedRows();
   auto const& rows = tree->GetOpenedRows();

@@ -204,6 +204,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void RecordDisclosure(RowP const& row);
   /// Keeps the tree's record aside before openedRows is set to something else.
   void StopFollowingTree();
+  /// The record of every displayed open row, by a walk over them all.
+  void RecordWholeTree(OpenedRowData& data, RepeatedOpenedRows& repeated) const;
 
   // Row lookups.
   bool FindPathForRow(RowP row, Path& path) const;
@@ -287,6 +289,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// a search, updated by nothing else, and taken over by openedRows at the next disclosure change.
   OpenedRowData treeOpenedRows;
   RepeatedOpenedRows treeOpenedRowsRepeated;
+  /// False when the tree changed since without its record: after a rebuild while searching.
+  bool treeOpenedRowsKnown = false;
   bool allowPropertySelection = false;
   bool displayPropertyValue = true;
   bool suspendRebuild = false;

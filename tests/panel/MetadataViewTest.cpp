@@ -452,6 +452,18 @@ TEST_F(MetadataViewTest, TheRememberedRowsAreWhatTheWholeTreeShowsOpenAfterEvery
   EXPECT_EQ(DisplayedOutline(*panel.view), beforeSearch);
   tree->ToggleRowByUser(row(0, {3}));
   expectRecordOfTree();
+  // A search emptied under a suspension leaves the searched tree until the rebuild; a change
+  // before it records that tree, as the whole walk does.
+  panel.view->SetRapidFindString(u"e");
+  tree->ToggleRowByUser(row(0, {2}));
+  {
+    MetadataView::SuspendTreeRebuild suspend(panel.view.get());
+    panel.view->SetRapidFindString(qelcore::U16String());
+    tree->ToggleRowByUser(row(0, {3}));
+    expectRecordOfTree();
+  }
+  tree->ToggleRowByUser(row(0, {3}));
+  expectRecordOfTree();
 }
 
 TEST_F(MetadataViewTest, AClickOnAMarkerOfALongSpeechTrackShowsItsFieldsBelowItWithViewsWhereInView) {
