@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/file.h>
@@ -14,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/Privileges.h"
 
 namespace fs = std::filesystem;
 using qelcore::U16String;
@@ -70,20 +71,6 @@ struct FolderSyncLog {
   fs::path watched;
   std::vector<std::pair<ino_t, std::string>> syncs;
 } gFolderSyncs;
-
-// Runs check in a child process under an unprivileged user when the tests run as root (whom no
-// permission stops), else in this one.
-bool AsUnprivilegedUser(std::function<bool()> const& check) {
-  if (::geteuid() != 0) return check();
-  pid_t const child = ::fork();
-  if (child == 0) {
-    bool const ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace
 
@@ -377,7 +364,7 @@ TEST(FileSupport, ReadRegularFileNamesWhyItCannotRead) {
   std::ofstream(tmp.path() / "private.txt") << "secret";
   ASSERT_EQ(::chmod((tmp.path() / "private.txt").c_str(), 0), 0);
   U16String const privatePath = tmp.u16("private.txt");
-  EXPECT_TRUE(AsUnprivilegedUser([&privatePath]() {
+  EXPECT_TRUE(qeltest::AsUnprivilegedUser([&privatePath]() {
     qelcore::U8String secret;
     return FileUtils::ReadRegularFile(privatePath, 100, secret) == ReadStatus::kPermissionDenied &&
            secret.empty();

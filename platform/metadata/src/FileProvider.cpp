@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdint>
 #include <korvelxmp/XMPError.h>
+#include <qelcore/Error.h>
 #include <qelcore/FileSupport.h>
 #include <qelmetadata/Framework.h>
 
@@ -23,12 +24,20 @@ using qelcore::utility::UTF8to16;
 char const kPacketBegin[] = "<?xpacket begin=";
 char const kPacketEnd[] = "<?xpacket end=";
 std::size_t const kChunkSize = 1u << 20;
+// Bytes of a chunk kept for the next one: more than a marker with its closing "?>".
+std::size_t const kMarkerTail = 64;
 
-bool IsRegularFile(U8String const& path, std::size_t* size = nullptr) {
+// Errors of CommitChanges: the framework's numbers and messages.
+constexpr unsigned long kFileProviderErrorNumber = 320;
+constexpr char kTooLargeKey[] =
+    "$$$/qelmetadata/FileProvider/Error/TooLarge=The metadata is too large to be stored in @0.";
+constexpr char kWriteFailedKey[] =
+    "$$$/qelmetadata/FileProvider/Error/WriteFailed=The metadata could not be written to @0.";
+enum FileProviderError { kError_TooLarge = 1, kError_WriteFailed };
+
+bool IsRegularFile(U8String const& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (size != nullptr) *size = static_cast<std::size_t>(info.st_size);
-  return true;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool EndsWithXmp(U8String const& path) {
@@ -57,67 +66,94 @@ korvel::xmp::XMPMetaPtr Parse(std::string const& packet) {
   }
 }
 
-korvel::xmp::XMPMetaPtr ReadSidecar(U8String const& path) {
-  std::size_t size = 0;
-  if (!IsRegularFile(path, &size) || size > FileProvider::kMaxPacketSize) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string text(size, '\0');
-  in.read(&text[0], static_cast<std::streamsize>(size));
-  if (static_cast<std::size_t>(in.gcount()) != size) return nullptr;
-  return Parse(text);
+FileReadStatus StatusOf(qelcore::filesupport::ReadStatus status) {
+  using qelcore::filesupport::ReadStatus;
+  switch (status) {
+    case ReadStatus::kRead: return FileReadStatus::kRead;
+    case ReadStatus::kMissing: return FileReadStatus::kMissing;
+    case ReadStatus::kBrokenLink: return FileReadStatus::kBrokenLink;
+    case ReadStatus::kNotRegularFile: return FileReadStatus::kNotRegularFile;
+    case ReadStatus::kPermissionDenied: return FileReadStatus::kPermissionDenied;
+    case ReadStatus::kTooLarge: return FileReadStatus::kTooLarge;
+    case ReadStatus::kReadFailed: break;
+  }
+  return FileReadStatus::kReadFailed;
 }
 
-/// Scans the file in chunks for the first packet. found is false when the file has none; the
-/// result is null when it cannot be read or its packet cannot be parsed.
-korvel::xmp::XMPMetaPtr ReadEmbeddedPacket(U8String const& path, bool& readable) {
-  readable = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !IsRegularFile(path)) return nullptr;
-  readable = true;
-  std::string window;  // unscanned text carried over between chunks
-  std::string packet;
-  bool inPacket = false;
+FileReadStatus ReadSidecar(U8String const& path, std::size_t maxSize, korvel::xmp::XMPMetaPtr& xmp) {
+  U8String text;
+  FileReadStatus const status =
+      StatusOf(qelcore::utility::FileUtils::ReadRegularFile(UTF8to16(path), maxSize, text));
+  if (status != FileReadStatus::kRead) return status;
+  xmp = Parse(text);
+  return xmp ? FileReadStatus::kRead : FileReadStatus::kNotXMP;
+}
+
+/// Scans the file in chunks for its first packet and reads the packet once its end is found, so
+/// no more than a chunk is held while scanning however large the file. A file without a packet
+/// gives an empty object.
+FileReadStatus ReadEmbeddedPacket(qelcore::filesupport::InputFile const& file, std::size_t maxSize,
+                                  korvel::xmp::XMPMetaPtr& xmp) {
+  std::uint64_t const kNone = UINT64_MAX;
+  std::uint64_t begin = kNone;  // file offset of the packet's first byte
+  std::uint64_t end = kNone;    // file offset just past it
+  std::uint64_t next = 0;       // file offset of the next chunk
+  std::string window;           // the previous chunk's tail, then the chunk
   std::string chunk(kChunkSize, '\0');
-  while (in) {
-    in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
-    std::size_t const got = static_cast<std::size_t>(in.gcount());
+  while (end == kNone) {
+    std::int64_t const got = file.ReadAt(next, &chunk[0], chunk.size());
+    if (got < 0) return FileReadStatus::kReadFailed;
     if (got == 0) break;
-    window.append(chunk, 0, got);
-    if (!inPacket) {
-      std::size_t const begin = window.find(kPacketBegin);
-      if (begin == std::string::npos) {
-        // Keep a tail long enough to hold a marker cut by the chunk boundary.
-        std::size_t const keep = sizeof kPacketBegin - 1;
-        if (window.size() > keep) window.erase(0, window.size() - keep);
-        continue;
+    std::uint64_t const windowStart = next - window.size();
+    window.append(chunk, 0, static_cast<std::size_t>(got));
+    next += static_cast<std::uint64_t>(got);
+    std::size_t from = 0;
+    if (begin == kNone) {
+      std::size_t const at = window.find(kPacketBegin);
+      if (at != std::string::npos) {
+        begin = windowStart + at;
+        from = at;
       }
-      window.erase(0, begin);
-      inPacket = true;
+    } else {
+      from = static_cast<std::size_t>(std::max(begin, windowStart) - windowStart);
     }
-    std::size_t const end = window.find(kPacketEnd);
-    if (end != std::string::npos) {
-      std::size_t const close = window.find("?>", end);
-      if (close != std::string::npos) {
-        packet = window.substr(0, close + 2);
-        break;
-      }
+    if (begin != kNone) {
+      std::size_t const marker = window.find(kPacketEnd, from);
+      std::size_t const close = marker == std::string::npos ? marker : window.find("?>", marker);
+      if (close != std::string::npos) end = windowStart + close + 2;
+      else if (next - begin > maxSize) return FileReadStatus::kTooLarge;
     }
-    if (window.size() > FileProvider::kMaxPacketSize) return nullptr;  // too large to be ours
+    // Keep a tail long enough to hold a marker (with its closing "?>") cut by the boundary.
+    if (window.size() > kMarkerTail) window.erase(0, window.size() - kMarkerTail);
   }
-  if (!inPacket) return korvel::xmp::XMPMeta::New();  // no XMP: an empty object
-  if (packet.empty()) return nullptr;                   // a packet cut short
-  return Parse(packet);
+  if (begin == kNone) {  // no XMP: an empty object
+    xmp = korvel::xmp::XMPMeta::New();
+    return FileReadStatus::kRead;
+  }
+  if (end == kNone) return FileReadStatus::kNotXMP;  // a packet cut short
+  if (end - begin > maxSize) return FileReadStatus::kTooLarge;
+  std::string packet(static_cast<std::size_t>(end - begin), '\0');
+  if (file.ReadAt(begin, &packet[0], packet.size()) != static_cast<std::int64_t>(packet.size())) {
+    return FileReadStatus::kReadFailed;
+  }
+  xmp = Parse(packet);
+  return xmp ? FileReadStatus::kRead : FileReadStatus::kNotXMP;
+}
+
+[[noreturn]] void RaiseWriteError(char const* key, long number, U16String const& path) {
+  qelcore::config::ThrowError(qelcore::config::kErrorLevel_Error, key, kFileProviderErrorNumber,
+                              number, true, qelcore::config::ReplacementValue(path));
 }
 
 }  // namespace
 
-FileProvider::FileProvider(U16String const& filePath) {
+FileProvider::FileProvider(U16String const& filePath, std::size_t maxPacketSize)
+    : maxPacketSize_(maxPacketSize) {
   U8String const path = UTF16to8(filePath);
   if (path.empty()) return;
   if (EndsWithXmp(path)) {
     sourcePath_ = sidecarPath_ = filePath;
-    if (auto xmp = ReadSidecar(path)) ReplaceXMP(xmp);
+    Read(path, true);
     return;
   }
   U8String const candidates[] = {ReplaceExtension(path), path + ".xmp"};
@@ -125,13 +161,26 @@ FileProvider::FileProvider(U16String const& filePath) {
   for (auto const& candidate : candidates) {
     if (IsRegularFile(candidate)) {
       sourcePath_ = sidecarPath_ = UTF8to16(candidate);
-      if (auto xmp = ReadSidecar(candidate)) ReplaceXMP(xmp);
+      Read(candidate, true);
       return;
     }
   }
-  bool readable = false;
-  auto xmp = ReadEmbeddedPacket(path, readable);
-  if (readable) sourcePath_ = filePath;
+  Read(path, false);
+  bool const opened = readStatus_ == FileReadStatus::kRead || readStatus_ == FileReadStatus::kNotXMP ||
+                      readStatus_ == FileReadStatus::kTooLarge || readStatus_ == FileReadStatus::kReadFailed;
+  if (opened) sourcePath_ = filePath;
+}
+
+void FileProvider::Read(U8String const& path, bool isSidecar) {
+  korvel::xmp::XMPMetaPtr xmp;
+  if (isSidecar) {
+    readStatus_ = ReadSidecar(path, maxPacketSize_, xmp);
+  } else {
+    qelcore::filesupport::InputFile const file(UTF8to16(path));
+    readStatus_ = file.Status() == qelcore::filesupport::ReadStatus::kRead
+                      ? ReadEmbeddedPacket(file, maxPacketSize_, xmp)
+                      : StatusOf(file.Status());
+  }
   if (xmp) ReplaceXMP(xmp);
 }
 
@@ -149,7 +198,12 @@ void FileProvider::CommitChanges(std::set<Path> const&) {
   }
   unsaved_ = true;  // until the write has succeeded
   std::string const text = xmp->SerializeToBuffer();
-  unsaved_ = !qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text);
+  // What could not be read back is not written: the sidecar keeps what it holds.
+  if (text.size() > maxPacketSize_) RaiseWriteError(kTooLargeKey, kError_TooLarge, sidecarPath_);
+  if (!qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text)) {
+    RaiseWriteError(kWriteFailedKey, kError_WriteFailed, sidecarPath_);
+  }
+  unsaved_ = false;
 }
 
 }  // namespace qelmetadata

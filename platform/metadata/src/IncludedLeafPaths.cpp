@@ -4,6 +4,7 @@
 #include <cstring>
 #include <expat.h>
 #include <qelcore/FileSupport.h>
+#include <qelmetadata/Providers.h>
 
 namespace qelmetadata {
 
@@ -148,8 +149,12 @@ bool ReadIncludedLeafPathsAsXMLString(std::set<Path>& paths, U8String const& tex
 }
 
 bool ReadIncludedLeafPathsAsXMLFile(std::set<Path>& paths, U16String const& fullPath) {
+  // A settings file is never larger than a packet: a larger one is refused from its size.
   U8String text;
-  if (!qelcore::utility::FileUtils::ReadFileToString(fullPath, text)) return false;
+  if (qelcore::utility::FileUtils::ReadRegularFile(fullPath, FileProvider::kMaxPacketSize, text) !=
+      qelcore::filesupport::ReadStatus::kRead) {
+    return false;
+  }
   return ReadIncludedLeafPathsAsXMLString(paths, text);
 }
 

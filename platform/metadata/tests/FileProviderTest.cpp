@@ -1,15 +1,22 @@
 #include <qelmetadata/Providers.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <korvelxmp/XMPMeta.h>
+#include <qelcore/Error.h>
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
 #include <qelmetadata/Values.h>
 
 #include "support/MetadataFixtures.h"
+#include "support/Privileges.h"
 
 using namespace qelmetadata;
 using qelcore::utility::UTF8to16;
@@ -136,9 +143,8 @@ TEST_F(FileProviders, MediaFileReadsTheSidecarBesideItOrItsEmbeddedPacket) {
 }
 
 TEST_F(FileProviders, BrokenFilesGiveNoMetadataOrWhatCouldBeRead) {
+  // Sidecars and packets past the size limit: AtTheLimitAPacketIsReadAndPastItRefusedUnread.
   std::string const clip = ReadFixture("camera-clip.xmp");
-  std::string huge = clip;
-  huge.insert(huge.find("</rdf:RDF>"), std::string(21u * 1024u * 1024u, ' '));  // padding > 20 MB
   struct Row {
     char const* name;
     std::string content;
@@ -148,11 +154,9 @@ TEST_F(FileProviders, BrokenFilesGiveNoMetadataOrWhatCouldBeRead) {
       {"empty.xmp", "", true},
       {"truncated.xmp", clip.substr(0, clip.size() / 2), false},
       {"garbage.xmp", Garbage(64 * 1024), false},
-      {"huge.xmp", huge, false},
       {"doctype.xmp", "<!DOCTYPE x [<!ENTITY a 'aaaa'>]><x:xmpmeta xmlns:x='korvel:ns:meta/'>&a;</x:xmpmeta>", false},
       {"nopacket.mov", Garbage(300 * 1024), true},
       {"cutpacket.mov", Garbage(1000) + clip.substr(0, clip.size() - 40), false},
-      {"hugepacket.mov", Garbage(1000) + huge, false},
   };
   for (auto const& row : rows) {
     folder.WriteFile(row.name, row.content);
@@ -203,4 +207,200 @@ TEST_F(FileProviders, AMediaFileIsNeverWritten) {
   auto const reopened = boost::make_shared<FileProvider>(folder.FilePath16("clip.mxf"));
   EXPECT_EQ(TextAt(reopened, scene), "Pier");  // from the new sidecar
   EXPECT_EQ(TextAt(reopened, MakePath(kStandardSchema_DublinCore, "title")), "Harbour at dawn");
+}
+
+namespace {
+
+/// Writes before, then a hole of holeSize bytes (a sparse file: no disk, no time), then after.
+void WriteWithHole(std::string const& path, std::string const& before, std::uint64_t holeSize,
+                   std::string const& after) {
+  std::ofstream out(path, std::ios::binary);
+  out << before;
+  out.seekp(static_cast<std::streamoff>(before.size() + holeSize));
+  out << after;
+}
+
+/// A sidecar whose speech track holds words markers; every marker carries a comment of padding
+/// bytes, so the packet's size can be chosen.
+std::string SpeechSidecar(int words, std::size_t padding) {
+  std::string const pad(padding, 'p');
+  std::string text =
+      "<x:xmpmeta xmlns:x='korvel:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:dc='http://purl.org/dc/elements/1.1/' "
+      "xmlns:xmpDM='http://ns.korvel.example/xmp/1.0/DynamicMedia/'>"
+      "<dc:format>video/quicktime</dc:format><xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+      "<xmpDM:trackName>Transcript</xmpDM:trackName><xmpDM:trackType>Speech</xmpDM:trackType>"
+      "<xmpDM:frameRate>f254016000000</xmpDM:frameRate><xmpDM:markers><rdf:Seq>\n";
+  for (int i = 0; i < words; ++i) {
+    std::string const n = std::to_string(i);
+    text += "<rdf:li xmpDM:startTime='" + std::to_string(i * 1000) + "' xmpDM:duration='900' xmpDM:name='w" +
+            n + "' xmpDM:speaker='S" + std::to_string(i % 9) + "' xmpDM:comment='" + n + pad + "'/>\n";
+  }
+  text += "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks></rdf:Description></rdf:RDF></x:xmpmeta>";
+  return text;
+}
+
+std::string Serialized(boost::shared_ptr<MetaDataProvider> const& provider) {
+  MetaDataReadAccess access(provider);
+  auto const* xmp = korvel::xmp::XMPMeta::FromRef(*access);
+  return xmp == nullptr ? std::string() : xmp->SerializeToBuffer();
+}
+
+// The provider's write, which the update access otherwise runs (and whose error it catches).
+class CommittingFileProvider : public FileProvider {
+ public:
+  using FileProvider::FileProvider;
+  using FileProvider::CommitChanges;
+};
+
+constexpr std::size_t kOldLimit = 16u * 1024u * 1024u;
+
+}  // namespace
+
+TEST_F(FileProviders, AnEditedSidecarPastSixteenMiBReopensWithEveryValue) {
+  // 45,000 words, five hours of speech, with enough in each marker to pass 16 MiB.
+  folder.WriteFile("long.xmp", SpeechSidecar(45000, 400));
+  auto const speech = [](std::string const& rest) {
+    return MakePath(kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers" + rest);
+  };
+  std::string edited;
+  {
+    auto const provider = boost::make_shared<FileProvider>(folder.FilePath16("long.xmp"));
+    ASSERT_TRUE(provider->HasMetadata());
+    ASSERT_TRUE(qeltest::SetTextAt(provider, speech("[22500]/xmpDM:name"), "edited"));
+    EXPECT_FALSE(provider->HasUnsavedChanges());
+    edited = Serialized(provider);
+  }
+  ASSERT_GT(folder.ReadFile("long.xmp").size(), kOldLimit);
+  auto const reopened = boost::make_shared<FileProvider>(folder.FilePath16("long.xmp"));
+  ASSERT_EQ(reopened->GetReadStatus(), FileReadStatus::kRead);
+  EXPECT_EQ(Serialized(reopened), edited) << "every value, as it was written";
+  MetaDataReadAccess access(reopened);
+  EXPECT_EQ(CountArrayItemsForPath(*access, speech("")), 45000);
+  EXPECT_EQ(TextAt(reopened, speech("[22500]/xmpDM:name")), "edited");
+  EXPECT_EQ(TextAt(reopened, speech("[45000]/xmpDM:name")), "w44999");
+  EXPECT_EQ(TextAt(reopened, speech("[45000]/xmpDM:comment")), "44999" + std::string(400, 'p'));
+}
+
+TEST_F(FileProviders, NothingIsWrittenThatCouldNotBeReadBack) {
+  std::size_t const limit = 64 * 1024;
+  folder.WriteFile("clip.xmp", SpeechSidecar(10, 0));
+  std::string const before = folder.ReadFile("clip.xmp");
+  auto const note = MakePath(kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]/xmpDM:comment");
+  auto const provider = boost::make_shared<CommittingFileProvider>(folder.FilePath16("clip.xmp"), limit);
+  ASSERT_TRUE(provider->HasMetadata());
+  std::size_t const base = Serialized(provider).size();
+
+  // Through an update access, as every caller writes: the change stays in memory only.
+  EXPECT_TRUE(qeltest::SetTextAt(provider, note, std::string(limit, 'x')));
+  EXPECT_TRUE(provider->HasUnsavedChanges());
+  EXPECT_EQ(folder.ReadFile("clip.xmp"), before);
+  try {
+    provider->CommitChanges({note});
+    ADD_FAILURE() << "the write of a packet past the limit must fail";
+  } catch (qelcore::Exception const& error) {
+    EXPECT_STREQ(error.GetKey(), "$$$/qelmetadata/FileProvider/Error/TooLarge=The metadata is too "
+                                 "large to be stored in @0.");
+  }
+  EXPECT_EQ(folder.ReadFile("clip.xmp"), before);
+
+  // Just below the limit it is written, and reads back.
+  std::size_t const room = limit - base - 64;
+  ASSERT_TRUE(qeltest::SetTextAt(provider, note, std::string(room, 'y')));
+  EXPECT_FALSE(provider->HasUnsavedChanges());
+  auto const reopened = boost::make_shared<FileProvider>(folder.FilePath16("clip.xmp"), limit);
+  EXPECT_EQ(TextAt(reopened, note), std::string(room, 'y'));
+
+  // A write that fails for want of a folder raises the framework's error too.
+  auto const orphan = boost::make_shared<CommittingFileProvider>(folder.FilePath16("clip.xmp"));
+  std::filesystem::remove_all(folder.Path());
+  EXPECT_THROW(orphan->CommitChanges({note}), qelcore::Exception);
+  EXPECT_TRUE(orphan->HasUnsavedChanges());
+}
+
+TEST_F(FileProviders, AtTheLimitAPacketIsReadAndPastItRefusedUnread) {
+  std::string const clip = ReadFixture("camera-clip.xmp");
+  std::size_t const cut = clip.find("</rdf:RDF>");
+  std::uint64_t const past = FileProvider::kMaxPacketSize - clip.size() + 1;  // one byte too many
+  // A hole inside the packet reads as NUL bytes, which no parser accepts: a refusal that reads
+  // the file would say "not XMP", one from the size alone "too large".
+  WriteWithHole(folder.FilePath("huge.xmp"), clip.substr(0, cut), past, clip.substr(cut));
+  WriteWithHole(folder.FilePath("huge.mov"), Garbage(1000) + clip.substr(0, cut), past, clip.substr(cut));
+  for (char const* name : {"huge.xmp", "huge.mov"}) {
+    auto const provider = boost::make_shared<FileProvider>(folder.FilePath16(name));
+    EXPECT_FALSE(provider->HasMetadata()) << name;
+    EXPECT_EQ(provider->GetReadStatus(), FileReadStatus::kTooLarge) << name;
+  }
+  // A packet padded with white space past the old 16 MiB reads.
+  std::string padded = clip;
+  padded.insert(cut, std::string(kOldLimit + 1, ' '));
+  folder.WriteFile("padded.xmp", padded);
+  folder.WriteFile("padded.mov", Garbage(1000) + padded + Garbage(1000));
+  for (char const* name : {"padded.xmp", "padded.mov"}) {
+    auto const provider = boost::make_shared<FileProvider>(folder.FilePath16(name));
+    EXPECT_EQ(provider->GetReadStatus(), FileReadStatus::kRead) << name;
+    EXPECT_EQ(TextAt(provider, MakePath(kStandardSchema_DublinCore, "format")), "video/quicktime") << name;
+  }
+}
+
+TEST_F(FileProviders, OnlyRegularFilesAreOpened) {
+  // None of these may block or read for ever: each provider is made on a thread of its own, and
+  // a FIFO still waited on is fed an end of file so the test ends.
+  ASSERT_EQ(::mkfifo(folder.FilePath("clip.mov").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(folder.FilePath("fifo.xmp").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.FilePath("folder.mov"));
+  std::string const fifos[] = {folder.FilePath("clip.mov"), folder.FilePath("fifo.xmp")};
+  for (std::string const& path : {fifos[0], fifos[1], folder.FilePath("folder.mov"),
+                                  std::string("/dev/null"), std::string("/dev/zero")}) {
+    auto made = std::async(std::launch::async, [&path]() {
+      return boost::make_shared<FileProvider>(UTF8to16(path));
+    });
+    bool const atOnce = made.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(atOnce) << path << " blocks the provider";
+    if (!atOnce) {
+      for (std::string const& fifo : fifos) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+      if (made.wait_for(std::chrono::seconds(5)) != std::future_status::ready) std::abort();
+    }
+    auto const provider = made.get();
+    EXPECT_FALSE(provider->HasMetadata()) << path;
+    EXPECT_EQ(provider->GetReadStatus(), FileReadStatus::kNotRegularFile) << path;
+  }
+}
+
+TEST_F(FileProviders, TheReadStatusNamesWhyThereIsNoMetadata) {
+  std::string const clip = ReadFixture("camera-clip.xmp");
+  folder.WriteFile("good.xmp", clip);
+  folder.WriteFile("broken.xmp", clip.substr(0, clip.size() / 2));
+  folder.WriteFile("cut.mov", Garbage(100) + clip.substr(0, clip.size() - 40));
+  folder.WriteFile("plain.mov", Garbage(100));
+  std::filesystem::create_symlink("gone.xmp", folder.FilePath("dangling.xmp"));
+  struct Row {
+    char const* name;
+    FileReadStatus status;
+    bool hasMetadata;
+  };
+  Row const rows[] = {
+      {"good.xmp", FileReadStatus::kRead, true},
+      {"plain.mov", FileReadStatus::kRead, true},  // no packet: an empty object
+      {"missing.xmp", FileReadStatus::kMissing, false},
+      {"missing.mov", FileReadStatus::kMissing, false},
+      {"dangling.xmp", FileReadStatus::kBrokenLink, false},
+      {"broken.xmp", FileReadStatus::kNotXMP, false},
+      {"cut.mov", FileReadStatus::kNotXMP, false},
+  };
+  for (auto const& row : rows) {
+    auto const provider = boost::make_shared<FileProvider>(folder.FilePath16(row.name));
+    EXPECT_EQ(provider->GetReadStatus(), row.status) << row.name;
+    EXPECT_EQ(provider->HasMetadata(), row.hasMetadata) << row.name;
+  }
+
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  folder.WriteFile("private.xmp", clip);
+  ASSERT_EQ(::chmod(folder.FilePath("private.xmp").c_str(), 0), 0);
+  std::u16string const privatePath = folder.FilePath16("private.xmp");
+  EXPECT_TRUE(qeltest::AsUnprivilegedUser([&privatePath]() {
+    auto const provider = boost::make_shared<FileProvider>(privatePath);
+    return provider->GetReadStatus() == FileReadStatus::kPermissionDenied && !provider->HasMetadata();
+  }));
 }

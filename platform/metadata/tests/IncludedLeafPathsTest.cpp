@@ -1,6 +1,10 @@
 #include <qelmetadata/IncludedLeafPaths.h>
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <qelmetadata/Providers.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "support/MetadataFixtures.h"
 
@@ -90,4 +94,25 @@ TEST(IncludedLeafPaths, ReadsAFileWithElementsItDoesNotKnow) {
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(paths.begin()->schemaNamespace, "urn:a");
   EXPECT_EQ(paths.begin()->propertyPath, "x");
+}
+
+TEST(IncludedLeafPaths, AFileLargerThanAPacketIsRefusedWithoutBeingRead) {
+  qeltest::TemporaryFolder folder;
+  // The start of a settings file, then a hole (a sparse file: no disk) past the limit.
+  std::string const path = folder.FilePath("big.xmp_view_settings.xml");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "<xmp_view_settings version=\"1\">";
+    out.seekp(static_cast<std::streamoff>(FileProvider::kMaxPacketSize));
+    out << "</xmp_view_settings>";
+  }
+  int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_ACCESS), 0);
+  std::set<Path> paths = {MakePath("urn:kept", "kept")};
+  EXPECT_FALSE(ReadIncludedLeafPathsAsXMLFile(paths, qelcore::utility::UTF8to16(path)));
+  EXPECT_EQ(paths.size(), 1u);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file was read";
+  ::close(watch);
 }

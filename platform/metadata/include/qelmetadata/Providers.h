@@ -24,20 +24,35 @@ class PacketProvider : public MetaDataProvider {
   void ResetPacket(std::string_view packet);
 };
 
+/// What a file provider made of its file: kRead when it holds metadata, else why it holds none.
+enum class FileReadStatus {
+  kRead,
+  kMissing,           ///< no such file
+  kBrokenLink,        ///< a symbolic link to nothing, or a loop of links
+  kNotRegularFile,    ///< a folder, FIFO, device or socket: never opened
+  kPermissionDenied,  ///< the file may not be read
+  kTooLarge,          ///< the sidecar or the embedded packet is larger than the provider's limit
+  kNotXMP,            ///< read, but its packet cannot be parsed or is cut short
+  kReadFailed         ///< the system failed while reading
+};
+
 /// A provider over a file's XMP:
 ///  * a sidecar (a name ending in ".xmp"): its packet;
 ///  * any other file: the sidecar beside it ("clip.xmp", else "clip.mov.xmp", for "clip.mov"),
 ///    else the first XMP packet embedded in the file (between "<?xpacket begin" and
 ///    "<?xpacket end"), else an empty XMP object.
-/// A file that cannot be read, a packet that the toolkit cannot parse and a packet or sidecar of
-/// more than kMaxPacketSize bytes give a provider without metadata. Media files are never written:
-/// while XMP writing is enabled, changes are stored in the sidecar (created beside a media file
-/// when it has none), replaced in one step.
+/// Only regular files are opened. A file that cannot be read, a packet that the toolkit cannot
+/// parse and a packet or sidecar larger than the provider's limit give a provider without
+/// metadata; GetReadStatus tells which. Media files are never written: while XMP writing is
+/// enabled, changes are stored in the sidecar (created beside a media file when it has none),
+/// replaced in one step.
 class FileProvider : public MetaDataProvider {
  public:
-  static constexpr std::size_t kMaxPacketSize = 16u * 1024u * 1024u;
+  /// The largest packet a provider reads and writes unless it is given another limit: far above
+  /// what hours of transcript need, and what the framework's settings files may hold.
+  static constexpr std::size_t kMaxPacketSize = 256u * 1024u * 1024u;
 
-  explicit FileProvider(qelcore::U16String const& filePath);
+  explicit FileProvider(qelcore::U16String const& filePath, std::size_t maxPacketSize = kMaxPacketSize);
 
   /// Writing needs metadata and XMP writing enabled.
   bool CanAccessPath(Path const& path, bool forWriting) const override;
@@ -48,13 +63,22 @@ class FileProvider : public MetaDataProvider {
   qelcore::U16String const& GetSidecarPath() const { return sidecarPath_; }
   /// True when changes could not be stored (writing disabled or the write failed).
   bool HasUnsavedChanges() const { return unsaved_; }
+  /// What reading the file gave (for a media file: its sidecar's or its own status).
+  FileReadStatus GetReadStatus() const { return readStatus_; }
+  std::size_t GetMaxPacketSize() const { return maxPacketSize_; }
 
  protected:
+  /// Writes the sidecar. Raises the framework's error, the sidecar left as it was, when the
+  /// packet is larger than the provider reads back or the write fails.
   void CommitChanges(std::set<Path> const& changedPaths) override;
 
  private:
+  void Read(qelcore::U8String const& path, bool isSidecar);
+
   qelcore::U16String sourcePath_;
   qelcore::U16String sidecarPath_;
+  std::size_t maxPacketSize_;
+  FileReadStatus readStatus_ = FileReadStatus::kMissing;
   bool unsaved_ = false;
 };
 
