@@ -45,6 +45,8 @@ constexpr std::int64_t kTicksPerSecond = qelmediatypes::TickTime::kTicksPerSecon
 // Lines the mouse wheel scrolls for the second picture: past the simple schemas at the top.
 constexpr float kScrollLines = 36.0f;
 
+constexpr std::size_t kBytesPerMiB = 1024u * 1024u;
+
 // Starts the library for the lifetime of the scope.
 class LibraryScope {
  public:
@@ -88,6 +90,31 @@ bool HoldsMetadata(boost::shared_ptr<qelmetadata::MetaDataProvider> const& provi
   qelmetadata::MetaDataReadAccess access(provider);
   auto const* xmp = korvel::xmp::XMPMeta::FromRef(*access);
   return xmp != nullptr && xmp->CountSchemas() > 0;
+}
+
+// Why the provider shows no metadata of its file, as the user is told; empty when it has some.
+std::string WhyNoMetadata(boost::shared_ptr<qelmetadata::FileProvider> const& provider) {
+  using qelmetadata::FileReadStatus;
+  switch (provider->GetReadStatus()) {
+    case FileReadStatus::kRead:
+      return HoldsMetadata(provider) ? std::string() : "holds no XMP metadata";
+    case FileReadStatus::kMissing:
+      return "no such file";
+    case FileReadStatus::kBrokenLink:
+      return "a symbolic link to a missing file";
+    case FileReadStatus::kNotRegularFile:
+      return "not a regular file (a folder, FIFO or device)";
+    case FileReadStatus::kPermissionDenied:
+      return "permission denied";
+    case FileReadStatus::kTooLarge:
+      return "its XMP is larger than the limit of " +
+             std::to_string(provider->GetMaxPacketSize() / kBytesPerMiB) + " MiB";
+    case FileReadStatus::kNotXMP:
+      return "not XMP that can be read";
+    case FileReadStatus::kReadFailed:
+      break;
+  }
+  return "cannot be read";
 }
 
 // Some leaves of the provider's first schemas, for the selection picture.
@@ -223,10 +250,6 @@ int main(int argc, char** argv) {
   }
 
   std::error_code ec;
-  if (!fs::is_regular_file(options.file, ec)) {
-    std::fprintf(stderr, "error: %s: no such file\n", options.file.c_str());
-    return 1;
-  }
   fs::create_directories(options.outputFolder, ec);
   if (!fs::is_directory(options.outputFolder, ec)) {
     std::fprintf(stderr, "error: cannot create the output folder %s\n", options.outputFolder.c_str());
@@ -241,11 +264,15 @@ int main(int argc, char** argv) {
 
   LibraryScope library;
 
-  // The host opens the file's metadata the way the panel does, to tell the user when there is none.
+  // The host opens the file's metadata the way the panel does, to tell the user when there is
+  // none and why; a media file's metadata may come from the sidecar beside it.
   boost::shared_ptr<qelmetadata::FileProvider> provider(
       new qelmetadata::FileProvider(UTF8to16(options.file)));
-  if (!HoldsMetadata(provider)) {
-    std::fprintf(stderr, "error: %s holds no XMP metadata that can be read\n", options.file.c_str());
+  std::string const why = WhyNoMetadata(provider);
+  if (!why.empty()) {
+    std::string const source = qelcore::utility::UTF16to8(provider->GetSourcePath());
+    std::string const read = source.empty() || source == options.file ? "" : " (sidecar " + source + ")";
+    std::fprintf(stderr, "error: %s%s: %s\n", options.file.c_str(), read.c_str(), why.c_str());
     return 1;
   }
 

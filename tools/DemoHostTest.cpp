@@ -9,7 +9,9 @@
 #include <vector>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <qelcore/Strings.h>
 #include <qelmetadata/CustomSchemas.h>
@@ -25,8 +27,9 @@ struct RunResult {
   std::string output;  // standard output and standard error together
 };
 
-RunResult RunDemo(std::string const& arguments) {
-  std::string const command = std::string("'") + QEL_DEMO_PATH + "' " + arguments + " 2>&1";
+// Runs the demo with arguments; shellPrefix goes before it on the shell's command line.
+RunResult RunDemo(std::string const& arguments, std::string const& shellPrefix = "") {
+  std::string const command = shellPrefix + "'" + QEL_DEMO_PATH + "' " + arguments + " 2>&1";
   RunResult result;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   if (!pipe) return result;
@@ -71,6 +74,11 @@ std::vector<std::string> WrittenPictures(std::string const& output) {
 }
 
 std::string const kOutput = QEL_DEMO_OUTPUT;
+
+char const kSmallPacket[] =
+    "<x:xmpmeta xmlns:x='korvel:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+    "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+    "<dc:format>video/quicktime</dc:format></rdf:Description></rdf:RDF></x:xmpmeta>";
 
 }  // namespace
 
@@ -145,4 +153,70 @@ TEST(DemoHost, KeepsThePropertyAddedInTheSettingsDialogForTheNextStart) {
   qelmetadata::Terminate();
   qelmetadata::SetCustomDefinitionsUserDirectory(std::u16string());
   EXPECT_EQ(properties, std::vector<std::string>{"Take"});
+}
+
+TEST(DemoHost, NamesWhyAFileShowsNoMetadata) {
+  std::string const folder = kOutput + "-causes";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::string const packet = kSmallPacket;
+  std::string const broken = packet.substr(0, packet.size() / 2);
+  fs::create_directory(folder + "/folder.mov");
+  ASSERT_EQ(::mkfifo((folder + "/clip.mov").c_str(), 0644), 0);
+  fs::create_symlink("gone.xmp", folder + "/dangling.xmp");
+  std::ofstream(folder + "/broken.xmp") << broken;
+  std::ofstream(folder + "/take.mov") << "media";
+  std::ofstream(folder + "/take.xmp") << broken;
+  {
+    std::ofstream huge(folder + "/huge.xmp");  // a sparse file past 256 MiB: no disk
+    huge << packet;
+    huge.seekp(std::streamoff(257) << 20);
+    huge << ' ';
+  }
+  struct Row {
+    std::string file;
+    std::string cause;
+  };
+  Row const rows[] = {
+      {folder + "/missing.xmp", folder + "/missing.xmp: no such file"},
+      {folder + "/folder.mov", "folder.mov: not a regular file"},
+      {folder + "/clip.mov", "clip.mov: not a regular file"},
+      {"/dev/null", "/dev/null: not a regular file"},
+      {folder + "/dangling.xmp", "dangling.xmp: a symbolic link to a missing file"},
+      {folder + "/broken.xmp", "broken.xmp: not XMP"},
+      {folder + "/take.mov", "take.mov (sidecar " + folder + "/take.xmp): not XMP"},
+      {folder + "/huge.xmp", "huge.xmp: its XMP is larger than the limit of 256 MiB"},
+  };
+  for (auto const& row : rows) {
+    RunResult const run = RunDemo("--out '" + folder + "/out' '" + row.file + "'");
+    EXPECT_EQ(run.exitCode, 1) << row.file;
+    EXPECT_NE(run.output.find(row.cause), std::string::npos) << row.cause << "\n" << run.output;
+  }
+
+  // Run as a user whom permissions stop (root reads every file).
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  std::ofstream(folder + "/private.xmp") << packet;
+  ASSERT_EQ(::chmod((folder + "/private.xmp").c_str(), 0), 0);
+  std::string const asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  RunResult const run = RunDemo("--out '" + folder + "/out' '" + folder + "/private.xmp'", asUser);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("private.xmp: permission denied"), std::string::npos) << run.output;
+}
+
+TEST(DemoHost, AFullDiskLeavesNoCutPicture) {
+  std::string const out = kOutput + "-full";
+  fs::remove_all(out);
+  fs::create_directories(out);
+  // A file-size limit stops the writes part way as a full disk does; its signal is ignored, so
+  // the writes fail instead of ending the demo.
+  RunResult const run = RunDemo("--out '" + out + "' --size 420x640", "ulimit -f 16; trap '' XFSZ; ");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("error: cannot write"), std::string::npos) << run.output;
+  for (auto const& entry : fs::recursive_directory_iterator(out)) {
+    std::string const name = entry.path().filename().string();
+    EXPECT_NE(name[0], '.') << entry.path() << ": a temporary file is left";
+    if (entry.path().extension() != ".png") continue;
+    int width = 0, height = 0;
+    EXPECT_GT(DistinctColours(entry.path().string(), width, height), 0u) << entry.path() << " is cut short";
+  }
 }

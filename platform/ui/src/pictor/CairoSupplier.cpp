@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include <qelcore/FileSupport.h>
 #include <qelui/pictor/BasicObjects.h>
 
 namespace qelui {
@@ -313,8 +315,15 @@ ImageRef CairoSurface::Snapshot() const {
 std::vector<unsigned char> CairoSurface::EncodePNG() const { return pictor::EncodePNG(*Snapshot()); }
 
 bool CairoSurface::WritePNG(std::string const& path) const {
+  // Encoded in memory and written in one replacing step, so a full disk leaves no cut picture.
   cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::string bytes;
+  auto const append = [](void* closure, unsigned char const* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  return cairo_surface_write_to_png_stream(surface_, append, &bytes) == CAIRO_STATUS_SUCCESS &&
+         qelcore::utility::FileUtils::SimpleWriteStringToFile(qelcore::utility::UTF8to16(path), bytes);
 }
 
 // ---- supplier ----------------------------------------------------------------------------------

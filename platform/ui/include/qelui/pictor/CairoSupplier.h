@@ -59,7 +59,8 @@ class CairoSurface : public SurfaceInterface {
   ImageRef Snapshot() const;
   /// The image as 8-bit RGBA PNG bytes.
   std::vector<unsigned char> EncodePNG() const;
-  /// Writes the image as a PNG file; false when the file cannot be written.
+  /// Writes the image as a PNG file, replacing it in one step: a write that fails (false) leaves
+  /// the file as it was.
   bool WritePNG(std::string const& path) const;
 
  private:
