@@ -277,9 +277,11 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     surface->DrawString(*brush, *font, text.c_str(), at, 0, 0, 0.0f);
   };
 
-  std::size_t index = 0;
-  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m, ++index) {
-    TranscriptText::Word& word = prepared.At(*speechTrack, index, m);
+  // The words in the track's order: the pass reaches each marker through its word.
+  std::vector<TranscriptText::Word>& words = prepared.Words(*speechTrack);
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    TranscriptText::Word& word = words[index];
+    MarkerListIterator const m = word.marker;
 
     // Speaker label: wherever the speaker changes.
     if (word.speaker != previousSpeaker) {

@@ -58,36 +58,34 @@ U16String const& TextTranscriptEditorView::CurrentSearchTerm() const { return se
 
 MarkerListIterator TextTranscriptEditorView::FindFirstSearchOccurrence() const {
   if (speechTrack == nullptr) return MarkerListIterator();
-  MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
-  std::size_t index = 0;
-  for (MarkerListIterator m = speechTrack->MarkerListIteratorBegin(); m != end; ++m, ++index) {
-    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
+  for (TranscriptText::Word const& word : layoutText->Words(*speechTrack)) {
+    if (Matches(word, searchTerm)) return word.marker;
   }
-  return end;
+  return speechTrack->MarkerListIteratorEnd();
 }
 
 MarkerListIterator TextTranscriptEditorView::FindNextSearchOccurrence() const {
   if (speechTrack == nullptr) return MarkerListIterator();
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   if (searchTerm.empty() || selectedMarker == end) return end;
-  std::size_t index = layoutText->IndexOf(*speechTrack, selectedMarker) + 1;
-  for (MarkerListIterator m = std::next(selectedMarker); m != end; ++m, ++index) {
-    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
+  std::size_t const selected = layoutText->IndexOf(*speechTrack, selectedMarker);
+  std::vector<TranscriptText::Word> const& words = layoutText->Words(*speechTrack);
+  for (std::size_t index = selected + 1; index < words.size(); ++index) {
+    if (Matches(words[index], searchTerm)) return words[index].marker;
   }
   return end;
 }
 
 MarkerListIterator TextTranscriptEditorView::FindPreviousSearchOccurrence() const {
   if (speechTrack == nullptr) return MarkerListIterator();
-  MarkerListIterator const begin = speechTrack->MarkerListIteratorBegin();
   MarkerListIterator const end = speechTrack->MarkerListIteratorEnd();
   if (searchTerm.empty()) return end;
   // With no word selected the search starts after the last word.
   std::size_t index = layoutText->IndexOf(*speechTrack, selectedMarker);
-  for (MarkerListIterator m = selectedMarker; m != begin;) {
-    --m;
+  std::vector<TranscriptText::Word> const& words = layoutText->Words(*speechTrack);
+  while (index > 0) {
     --index;
-    if (Matches(layoutText->At(*speechTrack, index, m), searchTerm)) return m;
+    if (Matches(words[index], searchTerm)) return words[index].marker;
   }
   return end;
 }

@@ -31,7 +31,7 @@ void TranscriptText::Prepare(XMPTrack& track) {
 TranscriptText::Word TranscriptText::Make(MarkerListIterator marker) {
   XMPTemporalMetadataInfo const& info = marker->second;
   Word word;
-  word.marker = &info;
+  word.marker = marker;
   word.key = marker->first;
   word.text = GetMarkerText(info);
   word.folded = qelcore::utility::FoldCase(word.text);
@@ -56,18 +56,19 @@ std::size_t TranscriptText::SpeakerIndex(U16String const& speaker) {
   return speakers_.size() - 1;
 }
 
-std::size_t TranscriptText::Find(XMPTemporalMetadataInfo const& marker, std::int64_t key) const {
+std::size_t TranscriptText::Find(MarkerListIterator marker) const {
   // The words are in the track's order, which is ascending key; equal keys keep their order.
+  std::int64_t const key = marker->first;
   auto word = std::lower_bound(words_.begin(), words_.end(), key,
                                [](Word const& w, std::int64_t k) { return w.key < k; });
   for (; word != words_.end() && word->key == key; ++word) {
-    if (word->marker == &marker) return static_cast<std::size_t>(word - words_.begin());
+    if (word->marker == marker) return static_cast<std::size_t>(word - words_.begin());
   }
   return words_.size();
 }
 
 std::size_t TranscriptText::FindOrForget(MarkerListIterator marker) {
-  std::size_t const index = Find(marker->second, marker->first);
+  std::size_t const index = Find(marker);
   // Not there: the list is out of step, and is made again at its next use.
   if (index == words_.size()) prepared_ = false;
   return index;
@@ -94,24 +95,13 @@ void TranscriptText::MarkerRemoving(MarkerListIterator marker) {
   if (prepared_) words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-TranscriptText::Word& TranscriptText::At(XMPTrack& track, std::size_t index,
-                                         MarkerListIterator marker) {
-  auto inStep = [&] { return index < words_.size() && words_[index].marker == &marker->second; };
-  if (prepared_ && inStep()) return words_[index];
-  // Forgotten, or changed behind the view's back: everything is made again.
-  Prepare(track);
-  if (inStep()) return words_[index];
-  spare_ = Make(marker);
-  return spare_;
-}
-
 std::size_t TranscriptText::IndexOf(XMPTrack& track, MarkerListIterator marker) {
-  if (!prepared_ || words_.size() != track.GetMarkerList().size()) Prepare(track);
+  Words(track);
   if (marker == track.MarkerListIteratorEnd()) return words_.size();
-  std::size_t index = Find(marker->second, marker->first);
+  std::size_t index = Find(marker);
   if (index == words_.size()) {
     Prepare(track);
-    index = Find(marker->second, marker->first);
+    index = Find(marker);
   }
   return index;
 }
@@ -127,14 +117,6 @@ void TranscriptText::UseFont(qelui::pictor::SupplierInterface const* supplier,
   fontName_ = name;
   fontSize_ = size;
   ++fontGeneration_;
-}
-
-float TranscriptText::Width(Word& word, qelui::pictor::FontInterface const& font) {
-  if (word.measuredIn != fontGeneration_) {
-    word.width = font.GetTextWidth(word.text.c_str(), -1);
-    word.measuredIn = fontGeneration_;
-  }
-  return word.width;
 }
 
 float TranscriptText::SpeakerWidth(Word const& word, qelui::pictor::FontInterface const& font) {

@@ -4,12 +4,12 @@
 // form, whether it gets the alternatives mark, and the widths of the word and of its speaker in
 // the font of one supplier.
 //
-// The words are kept in the track's order, so that a pass walks them beside the markers:
-//   TranscriptText::Word const& word = text.At(track, index, marker);
+// The words are kept in the track's order, each with its marker's iterator, so that a pass walks
+// the words and reaches the markers without stepping through the track:
+//   for (TranscriptText::Word& word : text.Words(track)) ... word.marker ...
 // Edits tell of every marker they change in place, add or remove; a reload forgets everything, and
-// the words are made again at the next use. A word whose marker is not the one the walk expects
-// (a track changed behind the view's back) is made afresh on the spot, and the whole list is
-// made again at the next use, so a missed change costs time, never a wrong word.
+// the words are made again at the next use. Words whose number differs from the track's markers,
+// or an edit whose marker is not among them, make the words be made again too.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ class TranscriptText {
     std::uint64_t measuredIn = 0;  // the font generation of width; 0: never measured
   };
   struct Word {
-    XMPTemporalMetadataInfo const* marker = nullptr;
+    MarkerListIterator marker;
     std::int64_t key = 0;  // the marker's start ticks: its key in the track
     qelcore::U16String text;
     qelcore::U16String folded;
@@ -53,8 +53,11 @@ class TranscriptText {
   /// The marker is about to be removed from the track.
   void MarkerRemoving(MarkerListIterator marker);
 
-  /// The index-th word of the track, whose marker a walk has reached as marker.
-  Word& At(XMPTrack& track, std::size_t index, MarkerListIterator marker);
+  /// The words of the track's markers, in its order. Valid until the next edit or Forget.
+  std::vector<Word>& Words(XMPTrack& track) {
+    if (!prepared_ || words_.size() != track.GetMarkerList().size()) Prepare(track);
+    return words_;
+  }
   /// The position of marker in the track's order; the number of words for the track's end.
   std::size_t IndexOf(XMPTrack& track, MarkerListIterator marker);
 
@@ -63,7 +66,13 @@ class TranscriptText {
   void UseFont(qelui::pictor::SupplierInterface const* supplier,
                qelui::pictor::FontInterface const& font);
   /// The width of the word, and of the word's speaker, in font (the one in use).
-  float Width(Word& word, qelui::pictor::FontInterface const& font);
+  float Width(Word& word, qelui::pictor::FontInterface const& font) {
+    if (word.measuredIn != fontGeneration_) {
+      word.width = font.GetTextWidth(word.text.c_str(), -1);
+      word.measuredIn = fontGeneration_;
+    }
+    return word.width;
+  }
   Speaker const& SpeakerOf(Word const& word) const { return speakers_[word.speaker]; }
   float SpeakerWidth(Word const& word, qelui::pictor::FontInterface const& font);
 
@@ -73,7 +82,7 @@ class TranscriptText {
   Word Make(MarkerListIterator marker);
   std::size_t SpeakerIndex(qelcore::U16String const& speaker);
   /// The index of marker in words_, or words_.size() when it is not there.
-  std::size_t Find(XMPTemporalMetadataInfo const& marker, std::int64_t key) const;
+  std::size_t Find(MarkerListIterator marker) const;
   /// Find; a marker that is not there leaves the words to be made again at their next use.
   std::size_t FindOrForget(MarkerListIterator marker);
 
@@ -81,8 +90,6 @@ class TranscriptText {
   std::vector<Speaker> speakers_;
   std::map<qelcore::U16String, std::size_t> speakerIndex_;
   bool prepared_ = false;
-  /// A word made on the spot for a walk that found the list out of step.
-  Word spare_;
 
   qelui::pictor::SupplierInterface const* fontSupplier_ = nullptr;
   qelcore::U16String fontName_;
