@@ -48,6 +48,17 @@ std::size_t FirstOverflowingProbe(FontInterface const& font, std::u16string_view
 
 }  // namespace
 
+std::size_t SkipBreaks(std::u16string_view text, std::size_t from, BreakTest const& isBreak) {
+  while (from < text.size() && isBreak(text[from])) ++from;
+  return from;
+}
+
+std::size_t TextEndWithoutBreaks(std::u16string_view text, BreakTest const& isBreak) {
+  std::size_t end = text.size();
+  while (end > 0 && isBreak(text[end - 1])) --end;
+  return end;
+}
+
 U16String LimitScriptText(U16String const& text) {
   if (text.size() <= kMaxScriptTextLength) return text;
   return text.substr(0, CharacterBoundary(text, kMaxScriptTextLength));
@@ -64,49 +75,43 @@ void AppendLimitedScriptText(U16String& text, U16String const& more) {
 }
 
 std::size_t CountCharactersThatFit(FontInterface const& font, std::u16string_view text,
-                                   float maxWidth, BreakTest const& isBreak,
-                                   std::size_t lastBreak) {
+                                   float maxWidth, BreakTest const& isBreak, WordCut cut,
+                                   std::size_t textEnd) {
   if (text.empty()) return U16String::npos;
+  textEnd = std::min(textEnd, text.size());
+  // Break units alone show nothing, however wide they are.
+  if (textEnd == 0) return text.size();
   bool fitsWhole = false;
-  // Every prefix at least `overflow` long is too wide, so no break position from there on can
-  // end the row: only the positions before it need measuring.
-  std::size_t const overflow = FirstOverflowingProbe(font, text, maxWidth, &fitsWhole);
+  // Every prefix at least `overflow` long is too wide, so no word ending there or later can end
+  // the row: only the positions before it need measuring.
+  std::size_t const overflow =
+      FirstOverflowingProbe(font, text.substr(0, textEnd), maxWidth, &fitsWhole);
   if (fitsWhole) return text.size();
-  std::size_t const minimum = FirstCharacterLength(text);
-  std::size_t const scanEnd = std::min(overflow, text.size() - 1);
 
-  if (lastBreak != U16String::npos) {
-    std::size_t best = minimum;
-    for (std::size_t i = 0; i <= scanEnd; ++i) {
-      if (!isBreak(text[i])) continue;
-      if (PrefixWidth(font, text, i) > maxWidth) return best;
-      if (i > 0) best = std::max(i, minimum);
-    }
-    // A break after the scanned part is too wide to end the row, so the row ends at the last
-    // break that fitted, or after one character when none did.
-    return best;
+  std::size_t lastWordEnd = 0;
+  for (std::size_t i = 1; i < overflow; ++i) {
+    if (isBreak(text[i - 1]) || !isBreak(text[i])) continue;
+    if (PrefixWidth(font, text, i) > maxWidth) break;
+    lastWordEnd = i;
   }
+  if (lastWordEnd > 0) return SkipBreaks(text, lastWordEnd, isBreak);
+  if (cut == WordCut::kMoveToNextRow) return SkipBreaks(text, 0, isBreak);
 
-  // No break position at all: the longest prefix that fits, never splitting a character.
-  std::size_t best = minimum;
-  for (std::size_t i = 0; i <= scanEnd; ++i) {
+  // The first word is wider than the row: it is cut at the longest prefix that fits, never
+  // splitting a character.
+  std::size_t best = FirstCharacterLength(text);
+  for (std::size_t i = best + 1; i < overflow; ++i) {
     if (SplitsPair(text, i)) continue;
-    if (PrefixWidth(font, text, i) > maxWidth) return best;
-    if (i > 0) best = std::max(i, minimum);
+    if (PrefixWidth(font, text, i) > maxWidth) break;
+    best = i;
   }
   return best;
 }
 
 std::size_t CountCharactersThatFit(qelui::pictor::FontP const& font, U16String const& text,
-                                   float maxWidth, BreakTest const& isBreak) {
-  std::size_t lastBreak = U16String::npos;
-  for (std::size_t i = text.size(); i > 0; --i) {
-    if (isBreak(text[i - 1])) {
-      lastBreak = i - 1;
-      break;
-    }
-  }
-  return CountCharactersThatFit(*font, std::u16string_view(text), maxWidth, isBreak, lastBreak);
+                                   float maxWidth, BreakTest const& isBreak, WordCut cut) {
+  return CountCharactersThatFit(*font, std::u16string_view(text), maxWidth, isBreak, cut,
+                                TextEndWithoutBreaks(text, isBreak));
 }
 
 PointT<float> DrawTextAndAdvance(qelui::pictor::Pictor* pictor, qelui::pictor::BrushP const& brush,

@@ -23,23 +23,33 @@ void AppendLimitedScriptText(qelcore::U16String& text, qelcore::U16String const&
 /// Whether a row may end just before this code unit.
 using BreakTest = boost::function<bool(char16_t)>;
 
-/// How many code units from the start of text go on one row at most maxWidth wide:
+/// The first position at or after from that is no break unit (text.size() when none is).
+std::size_t SkipBreaks(std::u16string_view text, std::size_t from, BreakTest const& isBreak);
+/// The length of text without the break units it ends with.
+std::size_t TextEndWithoutBreaks(std::u16string_view text, BreakTest const& isBreak);
+
+/// Whether a row that cannot hold the first word of its text cuts that word (a full row, where
+/// the word is wider than any row) or holds no word and leaves it to the next row.
+enum class WordCut { kCut, kMoveToNextRow };
+
+/// How many code units from the start of text go on one row at most maxWidth wide. Rows break
+/// between words only; the break units (isBreak) after a row's last word stay at the end of that
+/// row, so that the next row begins with a word and the rows together are the text:
 ///  * an empty text gives npos;
-///  * a text that fits whole gives its length;
-///  * else the row ends before the last break position (isBreak) whose prefix still fits, the
-///    break unit beginning the next row; when even the first break after the start does not fit,
-///    one character;
-///  * a text without any break position is cut at the longest prefix that fits.
-/// The count is at least one character and never ends inside a surrogate pair. Prefix widths are
-/// taken never to shrink as the prefix grows, so a row costs the measuring of about its own
-/// length, not of the whole text.
+///  * a text that fits whole (its trailing break units left out) gives its length;
+///  * else the row ends after the last word that fits, with the break units that follow it;
+///  * when not even the first word fits: with WordCut::kCut the longest prefix that fits, at
+///    least one character; otherwise only the break units the text begins with (often none).
+/// A count never ends inside a surrogate pair. Prefix widths are taken never to shrink as the
+/// prefix grows, so a row costs the measuring of about its own length, not of the whole text.
 std::size_t CountCharactersThatFit(qelui::pictor::FontP const& font, qelcore::U16String const& text,
-                                   float maxWidth, BreakTest const& isBreak);
-/// The same, for a caller that knows lastBreak, the last position in text at which isBreak holds
-/// (npos for none), so that a long text is not searched again for every row.
+                                   float maxWidth, BreakTest const& isBreak,
+                                   WordCut cut = WordCut::kCut);
+/// The same, for a caller that knows textEnd, the length of text without the break units it ends
+/// with, so that a long text is not searched again for every row.
 std::size_t CountCharactersThatFit(qelui::pictor::FontInterface const& font,
                                    std::u16string_view text, float maxWidth,
-                                   BreakTest const& isBreak, std::size_t lastBreak);
+                                   BreakTest const& isBreak, WordCut cut, std::size_t textEnd);
 
 /// Draws text with brush and font with its baseline starting at point; returns the point moved
 /// right by the text's width.

@@ -122,20 +122,22 @@ void YarnelScriptView::LayoutLines(Pictor* pictor) const {
     if (line.dialog.empty()) continue;
     line.wrappedLines.clear();
     float const indent = line.characterWidth + speakerPrefixWidth + speakerSuffixWidth + kNameGap;
-    std::size_t const lastBreak = line.dialog.rfind(u' ');
+    std::size_t const dialogEnd = TextEndWithoutBreaks(line.dialog, isBreak);
     std::u16string_view rest(line.dialog);
     std::size_t offset = 0;
+    // Beside the name a first word that does not fit moves on to the next row; a full row cuts
+    // only a word wider than itself.
     float room = avail - indent;
+    WordCut cut = WordCut::kMoveToNextRow;
     while (!rest.empty()) {
-      std::size_t const restBreak = (lastBreak != U16String::npos && lastBreak >= offset)
-                                        ? lastBreak - offset
-                                        : U16String::npos;
+      std::size_t const restEnd = dialogEnd > offset ? dialogEnd - offset : 0;
       std::size_t const n =
-          std::min(CountCharactersThatFit(*font, rest, room, isBreak, restBreak), rest.size());
+          std::min(CountCharactersThatFit(*font, rest, room, isBreak, cut, restEnd), rest.size());
       line.wrappedLines.emplace_back(rest.substr(0, n));
       rest.remove_prefix(n);
       offset += n;
       room = avail;
+      cut = WordCut::kCut;
     }
   }
   script.layoutValid = true;

@@ -47,18 +47,28 @@ bool IsSpace(char16_t c) { return c == u' '; }
 
 /// The row rule written plainly, over the whole text at every step, for comparison.
 std::size_t PlainCount(qelui::pictor::FontP const& font, U16String const& text, float max,
-                       bool useBreaks) {
+                       WordCut cut) {
   if (text.empty()) return U16String::npos;
-  if (font->GetTextWidth(text.c_str(), -1) <= max) return text.size();
-  std::size_t best = 1;
-  bool seen = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (useBreaks && !IsSpace(text[i])) continue;
-    seen = true;
-    if (font->GetTextWidth(text.c_str(), static_cast<int>(i)) > max) return best;
-    if (i > 0) best = i;
+  auto const width = [&](std::size_t n) {
+    return font->GetTextWidth(text.c_str(), static_cast<int>(n));
+  };
+  auto const skipSpaces = [&](std::size_t i) {
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return i;
+  };
+  std::size_t end = text.size();
+  while (end > 0 && IsSpace(text[end - 1])) --end;
+  if (end == 0 || width(end) <= max) return text.size();
+  std::size_t lastWordEnd = 0;
+  for (std::size_t i = 1; i < end; ++i) {
+    if (!IsSpace(text[i - 1]) && IsSpace(text[i]) && width(i) <= max) lastWordEnd = i;
   }
-  return seen ? best : PlainCount(font, text, max, false);
+  if (lastWordEnd > 0) return skipSpaces(lastWordEnd);
+  if (cut == WordCut::kMoveToNextRow) return skipSpaces(0);
+  for (std::size_t i = text.size() - 1; i > 1; --i) {
+    if (width(i) <= max) return i;
+  }
+  return 1;
 }
 
 class CountCharactersThatFitTest : public ::testing::Test {
@@ -71,33 +81,43 @@ class CountCharactersThatFitTest : public ::testing::Test {
 struct CountCase {
   char16_t const* text;
   float max;
+  WordCut cut;
   std::size_t count;
 };
 
-TEST_F(CountCharactersThatFitTest, EndsARowBeforeTheLastSpaceThatFits) {
+TEST_F(CountCharactersThatFitTest, EndsARowAfterTheLastWordThatFitsAndItsSpaces) {
+  WordCut const cut = WordCut::kCut;
+  WordCut const move = WordCut::kMoveToNextRow;
   CountCase const cases[] = {
-      {u"", 5, U16String::npos},
-      {u"abc", 3, 3},            // fits whole
-      {u"aaaa bbbb", 6, 4},      // the space begins the next row
-      {u"aaaa bbbb cc", 10, 9},  // the last space that fits
-      {u"aaaaaaa bb", 5, 1},     // a first word wider than the room: one unit
-      {u" aaaaaaa", 5, 1},       // a rest whose only space is its first unit: just the space
-      {u"abcdefgh", 5, 5},       // no space: the longest prefix that fits
-      {u"abcdefgh", 0.5f, 1},    // at least one unit
-      {u"ab cd", -3, 1},         // no room at all still advances
-      {u"\U0001F600\U0001F600\U0001F600", 3, 2},  // never between the halves of a pair
-      {u"\U0001F600\U0001F600", 0.5f, 2},
-      {u"a\U0001F600", 1.5f, 1},
+      {u"", 5, cut, U16String::npos},
+      {u"abc", 3, cut, 3},             // fits whole
+      {u"abc   ", 3, cut, 6},          // trailing spaces take no room
+      {u"     ", 1, cut, 5},           // nor do spaces alone
+      {u"aaaa bbbb", 6, cut, 5},       // the space stays: the next row begins with a word
+      {u"aaaa   bbbb", 6, cut, 7},     // all of a run of spaces
+      {u"aaaa bbbb cc", 10, cut, 10},  // the last word that fits
+      {u"aa bbbbbbb", 5, cut, 3},      // a word wider than the row after one that fits
+      {u"aaaaaaa bb", 5, cut, 5},      // a first word wider than the row is cut where it must be
+      {u"aaaaaaa bb", 5, move, 0},     // or moves to the next row whole
+      {u"  aaaaaaa", 5, move, 2},      // leaving only the spaces before it
+      {u"abcdefgh", 5, cut, 5},        // no space: the longest prefix that fits
+      {u"abcdefgh", 0.5f, cut, 1},     // at least one unit
+      {u"ab cd", -3, cut, 1},          // no room at all still advances
+      {u"ab cd", -3, move, 0},
+      {u"\U0001F600\U0001F600\U0001F600", 3, cut, 2},  // never between the halves of a pair
+      {u"\U0001F600\U0001F600", 0.5f, cut, 2},
+      {u"a\U0001F600", 1.5f, cut, 1},
   };
   for (CountCase const& c : cases) {
-    SCOPED_TRACE(qelcore::utility::UTF16to8(c.text) + " in " + std::to_string(c.max));
-    EXPECT_EQ(CountCharactersThatFit(font, c.text, c.max, &IsSpace), c.count);
+    SCOPED_TRACE(qelcore::utility::UTF16to8(c.text) + " in " + std::to_string(c.max) +
+                 (c.cut == cut ? " cutting" : " moving"));
+    EXPECT_EQ(CountCharactersThatFit(font, c.text, c.max, &IsSpace, c.cut), c.count);
   }
 }
 
 TEST_F(CountCharactersThatFitTest, AgreesWithThePlainRuleOnLongTexts) {
-  // Long texts of words and spaces (and some without spaces) against widths around the probes
-  // the count measures with.
+  // Long texts of words and runs of spaces (and some without spaces) against widths around the
+  // probes the count measures with.
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
     std::size_t const length = 1 + random() % 400;
@@ -108,8 +128,10 @@ TEST_F(CountCharactersThatFitTest, AgreesWithThePlainRuleOnLongTexts) {
           (spaceEvery != 0 && random() % spaceEvery == 0) ? u' ' : char16_t(u'a' + random() % 26);
     }
     float const max = static_cast<float>(random() % 300) - 5.0f;
+    WordCut const cut = round % 2 == 0 ? WordCut::kCut : WordCut::kMoveToNextRow;
     SCOPED_TRACE(qelcore::utility::UTF16to8(text) + " in " + std::to_string(max));
-    ASSERT_EQ(CountCharactersThatFit(font, text, max, &IsSpace), PlainCount(font, text, max, true));
+    ASSERT_EQ(CountCharactersThatFit(font, text, max, &IsSpace, cut),
+              PlainCount(font, text, max, cut));
   }
 }
 
@@ -210,21 +232,47 @@ TEST_F(ScriptViewDrawingTest, EachLineIsItsBracketedSpeakerThenItsDialogueOnABan
   ExpectRect(bands[1], 2, 15.5f, 300 - 4 - 14 + 2, 16);
 }
 
-TEST_F(ScriptViewDrawingTest, LongDialogueWrapsBeforeSpacesAgainstTheFullRowWidth) {
+TEST_F(ScriptViewDrawingTest, LongDialogueBreaksBetweenWordsAndContinuesWithTheNextWord) {
   // 100 wide: 82 for text, of which 61.5 beside the name column of "A" (5.5 + 5.5 + 5.5 + 4).
+  // The space a row breaks at ends that row; the next row begins with the next word.
   auto view =
       MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd eeee ffff gggg"), Say("B", "x")}),
                100.0f, 200.0f);
   auto const surface = Paint(view);
   std::vector<std::pair<float, std::string>> const expected = {
-      {13, "aaaa bbbb"}, {29, " cccc dddd"}, {45, " eeee ffff"}, {61, " gggg"}, {77, "x"}};
+      {13, "aaaa bbbb "}, {29, "cccc dddd eeee "}, {45, "ffff gggg"}, {61, "x"}};
   EXPECT_EQ(Rows(*surface), expected);
 
   std::vector<Drawn> const strings = Strings(*surface);
   EXPECT_FLOAT_EQ(strings[3].x, 2 + 3 * kUnit + 4);  // beside the name
   EXPECT_FLOAT_EQ(strings[4].x, 2);                  // a continuation row starts at the left edge
   // Every row has its band, the continuation rows included.
-  EXPECT_EQ(Fills(*surface, BandColour()).size(), 5u);
+  EXPECT_EQ(Fills(*surface, BandColour()).size(), 4u);
+}
+
+struct WordCase {
+  char const* name;
+  char const* dialog;
+  std::vector<std::pair<float, std::string>> rows;
+};
+
+TEST_F(ScriptViewDrawingTest, RowsBreakBetweenWordsAndCutOnlyAWordWiderThanARow) {
+  // 100 wide: a full row holds 14 units (82), the row beside "[Anna] " 8 (45).
+  WordCase const cases[] = {
+      {"a first word too wide for beside the name begins the next row", "greetings to all",
+       {{13, ""}, {29, "greetings to "}, {45, "all"}}},
+      {"a word too wide for the rest of a row begins the next row", "ok greetings",
+       {{13, "ok "}, {29, "greetings"}}},
+      {"a word wider than a full row is cut, at the width of a row", "ok xxxxxxxxxxxxxxxxxxxx end",
+       {{13, "ok "}, {29, "xxxxxxxxxxxxxx"}, {45, "xxxxxx end"}}},
+      {"a first word wider than a full row is cut from the next row on", "xxxxxxxxxxxxxxxxxxxx",
+       {{13, ""}, {29, "xxxxxxxxxxxxxx"}, {45, "xxxxxx"}}},
+  };
+  for (WordCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = MakeView(DialogueProvider({Say("Anna", c.dialog)}), 100.0f, 200.0f);
+    EXPECT_EQ(Rows(*Paint(view)), c.rows);
+  }
 }
 
 TEST_F(ScriptViewDrawingTest, ALineWithoutDialogueStillTakesARow) {
@@ -283,22 +331,22 @@ TEST_F(ScriptViewDrawingTest, AHitRunningPastARowsEndIsHighlightedOnlyToThatEnd)
   auto view = MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd")}), 100.0f, 100.0f);
   view->SetCurrentSearchTerm(u"b c");
   auto const surface = Paint(view);
-  std::vector<std::pair<float, std::string>> const expected = {{13, "aaaa bbbb"},
-                                                               {29, " cccc dddd"}};
+  std::vector<std::pair<float, std::string>> const expected = {{13, "aaaa bbbb "},
+                                                               {29, "cccc dddd"}};
   ASSERT_EQ(Rows(*surface), expected);
 
   std::vector<Drawn> const strings = Strings(*surface);
   EXPECT_EQ(strings[3].text, "aaaa bbb");
-  EXPECT_EQ(strings[4].text, "b");
+  EXPECT_EQ(strings[4].text, "b ");
   EXPECT_EQ(strings[4].color, kBlack);
-  EXPECT_EQ(strings[5].text, " cccc dddd");
+  EXPECT_EQ(strings[5].text, "cccc dddd");
   EXPECT_EQ(strings[5].color, TextColour());
   EXPECT_EQ(Fills(*surface, kHitFill).size(), 1u);
 }
 
 TEST_F(ScriptViewDrawingTest, HitsOnAContinuationRowAreFoundAtTheirPlaceInTheDialogue) {
-  // The second row " cccc dddd" begins at unit 9 of the dialogue; the spaces at 9 and 14 are
-  // hits, the first of them at the very start of the row.
+  // The second row "cccc dddd" begins at unit 10 of the dialogue, after the space the first row
+  // ends with; the spaces at 4, 9 and 14 are hits.
   auto view = MakeView(DialogueProvider({Say("A", "aaaa bbbb cccc dddd")}), 100.0f, 100.0f);
   view->SetCurrentSearchTerm(u" ");
   auto const surface = Paint(view);
@@ -308,15 +356,13 @@ TEST_F(ScriptViewDrawingTest, HitsOnAContinuationRowAreFoundAtTheirPlaceInTheDia
     float x;
     bool hit;
   };
-  Piece const secondRow[] = {{" ", 2, true},
-                             {"cccc", 2 + kUnit, false},
-                             {" ", 2 + 5 * kUnit, true},
-                             {"dddd", 2 + 6 * kUnit, false}};
+  Piece const secondRow[] = {{"cccc", 2, false}, {" ", 2 + 4 * kUnit, true},
+                             {"dddd", 2 + 5 * kUnit, false}};
   std::vector<Drawn> row;
   for (Drawn const& s : strings) {
     if (s.y == 29.0f) row.push_back(s);
   }
-  ASSERT_EQ(row.size(), 4u);
+  ASSERT_EQ(row.size(), 3u);
   for (std::size_t i = 0; i < row.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(row[i].text, secondRow[i].text);
@@ -325,8 +371,8 @@ TEST_F(ScriptViewDrawingTest, HitsOnAContinuationRowAreFoundAtTheirPlaceInTheDia
   }
   auto const fills = Fills(*surface, kHitFill);
   ASSERT_EQ(fills.size(), 3u);
-  ExpectRect(fills[1], 2, 15.5f, kUnit, 16);
-  ExpectRect(fills[2], 2 + 5 * kUnit, 15.5f, kUnit, 16);
+  ExpectRect(fills[1], 2 + 3 * kUnit + 4 + 9 * kUnit, -0.5f, kUnit, 16);  // ending the first row
+  ExpectRect(fills[2], 2 + 4 * kUnit, 15.5f, kUnit, 16);
 }
 
 TEST_F(ScriptViewDrawingTest, PaintsClippedInsideAnUnclippedFrame) {

@@ -141,7 +141,7 @@ TEST_F(ScriptViewTest, MalformedDialogueGivesWhatCanBeRead) {
 
 TEST_F(ScriptViewTest, HugeTextsAreCutToTheLineLimitAndStillWrap) {
   // One speaker whose items together hold more than a line keeps: the joined dialogue stops at
-  // the limit. A giant word followed by a space wraps a character a row.
+  // the limit. A giant word is cut into rows as wide as the view allows.
   std::string const name(kMaxScriptTextLength * 2, 'N');
   auto view =
       MakeView(DialogueProvider({Say(name, "a"), Say(name, std::string(1000, 'w') + " tail"),
@@ -156,18 +156,17 @@ TEST_F(ScriptViewTest, HugeTextsAreCutToTheLineLimitAndStillWrap) {
   Paint(*view);
   U16String joined;
   for (std::size_t i = 0; i < line.GetWrappedLineCount(); ++i) {
-    ASSERT_FALSE(line.GetWrappedLine(i).empty());
+    ASSERT_TRUE(i == 0 || !line.GetWrappedLine(i).empty()) << i;
     joined += line.GetWrappedLine(i);
   }
   EXPECT_EQ(joined, line.GetDialog());
-  // The name alone is wider than the view: the first row gets one character. The giant word
-  // goes a character a row (after a row holding the space before it) until its rest fits before
-  // the next space: 33 units of a 182-wide row.
-  EXPECT_EQ(line.GetWrappedLine(0), u"a");
-  EXPECT_EQ(line.GetWrappedLine(1), u" ");
-  for (std::size_t i = 2; i <= 968; ++i) ASSERT_EQ(line.GetWrappedLine(i), u"w") << i;
-  EXPECT_EQ(line.GetWrappedLine(969), U16String(33, u'w'));
-  EXPECT_EQ(line.GetWrappedLine(970), u" tail");
+  // The name alone is wider than the view: the first row holds no dialogue. A 182-wide row holds
+  // 33 units: the giant word takes 30 such rows, its last 10 units share a row with "tail".
+  EXPECT_EQ(line.GetWrappedLine(0), u"");
+  EXPECT_EQ(line.GetWrappedLine(1), u"a ");
+  for (std::size_t i = 2; i <= 31; ++i) ASSERT_EQ(line.GetWrappedLine(i), U16String(33, u'w')) << i;
+  EXPECT_EQ(line.GetWrappedLine(32), U16String(10, u'w') + u" tail ");
+  EXPECT_EQ(line.GetWrappedLine(33), U16String(33, u'f'));
 }
 
 TEST_F(ScriptViewTest, CuttingTheLimitNeverSplitsASurrogatePair) {
