@@ -130,12 +130,16 @@ std::string TemporaryFolder::ReadFile(std::string const& name) const {
   return content.str();
 }
 
+#ifndef QEL_TEST_SOURCE_DIR
+#error "A program built with the test helpers needs QEL_TEST_SOURCE_DIR: qel_knows_source_dir(<target>)"
+#endif
+
+std::string SourcePath(std::string const& relative) {
+  return std::string(QEL_TEST_SOURCE_DIR) + "/" + relative;
+}
+
 std::string FixturePath(std::string const& name) {
-  // CTest sets QEL_SOURCE_DIR; a test run by hand finds the tree from this file's own path.
-  char const* const source = std::getenv("QEL_SOURCE_DIR");
-  std::string root = source != nullptr ? source : __FILE__;
-  if (source == nullptr) root.erase(root.rfind("/tests/support/"));
-  return root + "/platform/metadata/tests/fixtures/" + name;
+  return SourcePath("platform/metadata/tests/fixtures/" + name);
 }
 
 }  // namespace qeltest

@@ -85,6 +85,10 @@ class TemporaryFolder {
   std::string path_;
 };
 
+/// The full path of a file of the source tree, given relative to its top folder (the test
+/// executables are built knowing that folder).
+std::string SourcePath(std::string const& relative);
+
 /// The full path of a hand-written sidecar of the framework's test fixtures
 /// (platform/metadata/tests/fixtures).
 std::string FixturePath(std::string const& name);

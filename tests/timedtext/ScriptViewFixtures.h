@@ -2,7 +2,6 @@
 // Fixtures of the script view tests: dialogue packets, a view that shows its cached lines, and a
 // view placed at a size.
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 #include <boost/optional.hpp>
@@ -39,12 +38,9 @@ inline boost::shared_ptr<qelmetadata::PacketProvider> DialogueProvider(
   return qeltest::ProviderFromPacket(DialogueBody(items));
 }
 
-/// The sample clip metadata shipped with the demo (a five-item script dialogue); empty when the
-/// tests run without QEL_SOURCE_DIR, which fails the test that reads it rather than crashing it.
+/// The sample clip metadata shipped with the demo (a five-item script dialogue).
 inline qelcore::U16String SampleClipPath() {
-  char const* const source = std::getenv("QEL_SOURCE_DIR");
-  if (source == nullptr) return qelcore::U16String();
-  return qelcore::utility::UTF8to16(std::string(source) + "/tools/samples/harbour-crossing.xmp");
+  return qelcore::utility::UTF8to16(qeltest::SourcePath("tools/samples/harbour-crossing.xmp"));
 }
 
 /// A script view that lets a test read what it holds.
