@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <vector>
 #include <qelcore/Strings.h>
 #include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/controls/UI_TextEdit.h>
@@ -276,6 +277,15 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   auto drawText = [&](BrushP const& brush, U16String const& text, PointT<float> const& at) {
     surface->DrawString(*brush, *font, text.c_str(), at, 0, 0, 0.0f);
   };
+  // The in and out icons reach into the lines above and below theirs, so they are drawn when the
+  // pass ends, over every line's band.
+  struct PendingIcon {
+    bool in;  // the in icon, else the out icon
+    PointT<float> at;
+  };
+  std::vector<PendingIcon> icons;
+  auto inIcon = [&](PointT<float> const& q) { icons.push_back({true, q}); };
+  auto outIcon = [&](PointT<float> const& q) { icons.push_back({false, q}); };
 
   // The words in the track's order: the pass reaches each marker through its word.
   std::vector<TranscriptText::Word>& words = prepared.Words(*speechTrack);
@@ -314,7 +324,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         x += brackets.suffixWidth + kWordGap;
       } else {
         // Below the view once something is drawn: nothing further can show.
-        if (drawn && !full && !seekingAnchor) return request;
+        if (drawn && !full && !seekingAnchor) break;
         x += speakerWidth + brackets.prefixWidth + brackets.suffixWidth + kWordGap;
       }
       previousSpeaker = word.speaker;
@@ -326,6 +336,14 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     if (x + w > wrapWidth) {
       x = inset.x;
       y += kLineHeight;
+    }
+    bool const beingEdited = m == selectedMarker && wordEditor->UI_IsShown();
+
+    // A word that begins a line in view paints the line's band first, in the colour the words
+    // before it left (the range's while the range goes on), so that the range and its ends are
+    // drawn over the band rather than under it.
+    if (!seekingAnchor && !beingEdited && x == inset.x && lineVisible()) {
+      DrawWordRect(pictor, bandColor, drawPoint(x), wrapWidth + kBandOverhang, kLineHeight);
     }
 
     // The in/out range, for every word, drawn or not.
@@ -342,7 +360,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         bandColor = speakerBand();
         PointT<float> const q(p.x + w, p.y - kRangeEdgeRaise);
         DrawWordRect(pictor, bandColor, q, rest - w, kRangeEdgeHeight);
-        DrawOutPointIcon(pictor, q);
+        outIcon(q);
         inRange = false;
       };
       if (!highlighted) {
@@ -351,7 +369,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       } else if (s == 0.0 && e == 1.0) {
         bandColor = rangeColor;
         DrawWordRect(pictor, bandColor, p, rest, kLineHeight);
-        if (!inRange) DrawInPointIcon(pictor, p);
+        if (!inRange) inIcon(p);
         inRange = true;
         closeRangeAfter();
       } else {
@@ -360,7 +378,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
           double const offset = static_cast<double>(w) * s;
           PointT<float> const at(p.x + static_cast<float>(offset), p.y);
           surface->FillRect(bandColor, TextRect(at, rest - offset, kLineHeight));
-          DrawInPointIcon(pictor, at);
+          inIcon(at);
           inRange = true;
         }
         if (e < 1.0) {
@@ -368,7 +386,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
           double const offset = static_cast<double>(w) * e;
           PointT<float> const q(p.x + static_cast<float>(offset), p.y - kRangeEdgeRaise);
           surface->FillRect(bandColor, TextRect(q, rest - offset, kRangeEdgeHeight));
-          DrawOutPointIcon(pictor, q);
+          outIcon(q);
           inRange = false;
         }
         if (e == 1.0 && inRange) closeRangeAfter();
@@ -379,9 +397,9 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       // No word is drawn until the anchor's place is known.
       if (m == scrollAnchor) {
         request = std::max(y - inset.y, 0.0f);
-        if (!full) return request;
+        if (!full) break;
       }
-    } else if (m == selectedMarker && wordEditor->UI_IsShown()) {
+    } else if (beingEdited) {
       // The word being edited: the editor stands in for it.
       // Out of view it is left for UI_Draw to hide.
       if (lineVisible()) {
@@ -395,7 +413,6 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     } else if (lineVisible()) {
       drawn = true;
       PointT<float> const p = drawPoint(x);
-      if (x == inset.x) DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
       bool const selected = m == selectedMarker;
       if (selected) surface->FillRect(kSelectedWordColor, TextRect(p, w, kLineHeight));
       hitMap[y - top].emplace(x + w, m);
@@ -412,6 +429,13 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       }
     }
     x += w + kWordGap;
+  }
+  for (PendingIcon const& icon : icons) {
+    if (icon.in) {
+      DrawInPointIcon(pictor, icon.at);
+    } else {
+      DrawOutPointIcon(pictor, icon.at);
+    }
   }
 
   if (full) {

@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kBandA, RectF(44.5, -1.5, 141.5, 18)}},
                   {PointF(31.5, -4.5), PointF(40.5, -5.5)}},
         RangeCase{"OutPointOnly_RangeRunsFromTheStart", -1, 500, -1, -1,
-                  {{kRange, RectF(2, -0.5, 184, 16)},
+                  {{kBandA, RectF(2, -0.5, 184, 16)},
                    {kRange, RectF(2, -0.5, 184, 16)},
                    {kBandA, RectF(33.5, -1.5, 152.5, 18)}},
                   {PointF(29.5, -5.5)}},
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kBandA, RectF(2, -0.5, 184, 16)}},
                   {}},
         RangeCase{"SubRangeStartStandsInForTheInPointWithoutIcon", -1, 600, 0, -1,
-                  {{kRange, RectF(2, -0.5, 184, 16)},
+                  {{kBandA, RectF(2, -0.5, 184, 16)},
                    {kRange, RectF(2, -0.5, 184, 16)},
                    {kBandA, RectF(39, -1.5, 147, 18)}},
                   {PointF(35, -5.5)}}),
@@ -429,15 +429,65 @@ TEST_F(TranscriptLayoutTest, ZeroLengthWordOverlappingTheSpanIsWhollyInside) {
   EXPECT_EQ(icons[1].x, 35);
 }
 
-TEST_F(TranscriptLayoutTest, InPointInsideAWordThatBeginsItsLinePaintsTheWholeLine) {
-  // Wrap width 60 - 18 = 42: each word after the first begins a line of its own.
-  Show({Timed("aaaa", 0, 400), Timed("bbbb", 400, 400), Timed("cccc", 800, 400)}, 60.0f);
-  view->SetInPoint(Ms(500));
-  std::vector<Fill> const fills = FillsOf(*Paint());
-  ASSERT_GE(fills.size(), 3u);
-  // The range starts a quarter into the second word, and that line's band is the range colour.
-  EXPECT_EQ(fills[1], (Fill{kRange, RectF(7.5, 15.5, 38.5, 16)}));
-  EXPECT_EQ(fills[2], (Fill{kRange, RectF(2, 15.5, 44, 16)}));
+// The colour a paint leaves at a point of the view: that of the last rectangle filled over it.
+ColorRGBA ColourAt(RecordingSurface const& surface, PointF const& at) {
+  ColorRGBA colour;
+  for (Fill const& fill : FillsOf(surface)) {
+    RectF const& r = fill.rect;
+    if (r.x <= at.x && at.x < r.x + r.width && r.y <= at.y && at.y < r.y + r.height) {
+      colour = fill.color;
+    }
+  }
+  return colour;
+}
+
+// Whether a rectangle filled after an icon covers part of it.
+bool AnIconIsCovered(RecordingSurface const& surface) {
+  std::vector<SurfaceCall> const& calls = surface.Calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].op != SurfaceCall::kDrawImage) continue;
+    RectF const icon = calls[i].DeviceRect();
+    for (std::size_t j = i + 1; j < calls.size(); ++j) {
+      RectF const r = calls[j].DeviceRect();
+      if (calls[j].op == SurfaceCall::kFillRect && r.x < icon.x + icon.width &&
+          icon.x < r.x + r.width && r.y < icon.y + icon.height && icon.y < r.y + r.height) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct LineStartCase {
+  char const* name;
+  long inMs, outMs;  // -1: not set
+  // Colours left inside the first word of the second and of the third line, at its first and
+  // last quarter.
+  ColorRGBA second[2];
+  ColorRGBA third[2];
+};
+
+TEST_F(TranscriptLayoutTest, TheRangeAndItsIconsLieOverTheBandsOfTheLinesTheyCross) {
+  // Wrap width 60 - 18 = 42: each word after the first begins a line of its own, 22 wide from 2.
+  LineStartCase const cases[] = {
+      {"out point inside a line's first word", 100, 500, {kRange, kBandA}, {kBandA, kBandA}},
+      {"in point inside a line's first word", 500, -1, {kBandA, kRange}, {kRange, kRange}},
+      {"range running on over line starts", 100, 1100, {kRange, kRange}, {kRange, kBandA}},
+  };
+  for (LineStartCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show({Timed("aaaa", 0, 400), Timed("bbbb", 400, 400), Timed("cccc", 800, 400)}, 60.0f);
+    view->SetInPoint(TimeOrInvalid(c.inMs));
+    view->SetOutPoint(TimeOrInvalid(c.outMs));
+    auto const surface = Paint();
+    // Text middles of lines 2 and 3 lie at 23.5 and 39.5; a quarter of a word is 5.5.
+    EXPECT_EQ(ColorName(ColourAt(*surface, PointF(4, 23.5))), ColorName(c.second[0]));
+    EXPECT_EQ(ColorName(ColourAt(*surface, PointF(22, 23.5))), ColorName(c.second[1]));
+    EXPECT_EQ(ColorName(ColourAt(*surface, PointF(4, 39.5))), ColorName(c.third[0]));
+    EXPECT_EQ(ColorName(ColourAt(*surface, PointF(22, 39.5))), ColorName(c.third[1]));
+    EXPECT_FALSE(ImagesOf(*surface).empty());
+    EXPECT_FALSE(AnIconIsCovered(*surface));
+  }
 }
 
 TEST_F(TranscriptLayoutTest, InAndOutPointsRepaintOnlyWhenTheyChange) {
