@@ -439,10 +439,13 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   }
 
   if (full) {
-    // The range ends at the last line's baseline; the span shown is kept inside it.
+    // The range ends at the last line's baseline. A view that showed its start keeps showing it;
+    // elsewhere the span shown keeps its middle, inside the new range.
+    bool const showedStart = top <= scrollBar->GetExtent().first;
     scrollBar->SetExtent(std::make_pair(0.0f, y - kScrollOffset));
     std::pair<float, float> const span = scrollBar->GetValue();
-    ScrollToShow(scrollBar, (span.first + span.second) * 0.5f);
+    ScrollToShow(scrollBar,
+                 showedStart ? scrollBar->GetExtent().first : (span.first + span.second) * 0.5f);
     scrollBar->SetDisabled(!scrollBar->IsScrollable());
     if (request == 0.0f) request = -1.0f;
   }

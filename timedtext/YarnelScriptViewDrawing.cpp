@@ -211,9 +211,11 @@ void YarnelScriptView::DrawLines(Pictor* pictor) const {
 
   if (rectChanged) {
     float const before = scrollBar->GetValue().first;
+    // A view that showed its start keeps showing it; elsewhere the window keeps its middle.
+    bool const showedStart = before <= scrollBar->GetExtent().first;
     scrollBar->SetExtent(UI_ScrollBar::Range(0.0f, y - kScrollOffset));
     UI_ScrollBar::Range const value = scrollBar->GetValue();
-    ScrollToShow((value.first + value.second) * 0.5f);
+    ScrollToShow(showedStart ? scrollBar->GetExtent().first : (value.first + value.second) * 0.5f);
     scrollBar->SetDisabled(!scrollBar->IsScrollable());
     // This paint placed the rows at the old offset; the new one needs another paint.
     if (scrollBar->GetValue().first != before) const_cast<YarnelScriptView*>(this)->UI_Invalidate();
