@@ -12,6 +12,8 @@
 #include <qelcore/FileSupport.h>
 #include <qelmetadata/Framework.h>
 
+#include "SidecarWriter.h"
+
 namespace qelmetadata {
 
 namespace {
@@ -151,12 +153,16 @@ FileProvider::FileProvider(U16String const& filePath, std::size_t maxPacketSize)
     : maxPacketSize_(maxPacketSize) {
   U8String const path = UTF16to8(filePath);
   if (path.empty()) return;
+  // What this process changed in the file but has not written yet is written first.
+  detail::SidecarWriter& writer = detail::SidecarWriter::Instance();
   if (EndsWithXmp(path)) {
+    writer.StorePath(filePath);
     sourcePath_ = sidecarPath_ = filePath;
     Read(path, true);
     return;
   }
   U8String const candidates[] = {ReplaceExtension(path), path + ".xmp"};
+  for (auto const& candidate : candidates) writer.StorePath(UTF8to16(candidate));
   sidecarPath_ = UTF8to16(candidates[0]);
   for (auto const& candidate : candidates) {
     if (IsRegularFile(candidate)) {
@@ -189,21 +195,75 @@ bool FileProvider::CanAccessPath(Path const& path, bool forWriting) const {
   return MetaDataProvider::CanAccessPath(path, forWriting);
 }
 
+FileProvider::~FileProvider() {
+  detail::SidecarWriter::Instance().Forget(this);
+  StorePending();
+}
+
+bool FileProvider::HasUnsavedChanges() const { return StorePending() != StoreResult::kStored; }
+
+void FileProvider::StoreNow() {
+  switch (StorePending()) {
+    case StoreResult::kTooLarge:
+      RaiseWriteError(kTooLargeKey, kError_TooLarge, sidecarPath_);
+    case StoreResult::kWriteFailed:
+      RaiseWriteError(kWriteFailedKey, kError_WriteFailed, sidecarPath_);
+    case StoreResult::kStored:
+    case StoreResult::kDisabled:
+      break;
+  }
+}
+
+bool FileProvider::NoteChange() {
+  std::lock_guard<std::recursive_mutex> lock(XMPLock());
+  if (GetXMP() == nullptr || sidecarPath_.empty()) return false;
+  writingDisabled_ = !IsXMPWritingEnabled();
+  if (writingDisabled_) return false;
+  ++changes_;
+  return true;
+}
+
 void FileProvider::CommitChanges(std::set<Path> const&) {
-  korvel::xmp::XMPMeta* const xmp = GetXMP();
-  if (xmp == nullptr || sidecarPath_.empty()) return;
-  if (!IsXMPWritingEnabled()) {
-    unsaved_ = true;
-    return;
+  if (NoteChange()) StoreNow();
+}
+
+void FileProvider::CommitChangesLater(std::set<Path> const&) {
+  if (NoteChange()) detail::SidecarWriter::Instance().Schedule(this);
+}
+
+FileProvider::StoreResult FileProvider::StorePending() const {
+  std::string text;
+  std::uint64_t made = 0;  // the change the text holds; 0: no text made here
+  std::uint64_t wanted = 0;
+  StoreResult result = StoreResult::kStored;
+  {
+    std::lock_guard<std::recursive_mutex> lock(XMPLock());
+    if (writingDisabled_) return StoreResult::kDisabled;
+    wanted = changes_;
+    if (serialized_ < changes_) {
+      made = serialized_ = changes_;
+      try {
+        if (GetXMP() != nullptr) text = GetXMP()->SerializeToBuffer();
+        if (GetXMP() == nullptr) result = StoreResult::kWriteFailed;
+      } catch (...) {
+        result = StoreResult::kWriteFailed;  // nothing written; the change stays in memory
+      }
+    }
   }
-  unsaved_ = true;  // until the write has succeeded
-  std::string const text = xmp->SerializeToBuffer();
-  // What could not be read back is not written: the sidecar keeps what it holds.
-  if (text.size() > maxPacketSize_) RaiseWriteError(kTooLargeKey, kError_TooLarge, sidecarPath_);
-  if (!qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text)) {
-    RaiseWriteError(kWriteFailedKey, kError_WriteFailed, sidecarPath_);
+  std::unique_lock<std::mutex> lock(fileMutex_);
+  if (made > written_) {  // a thread that made a later text may have written it already
+    // What could not be read back is not written: the sidecar keeps what it holds.
+    if (result == StoreResult::kStored && text.size() > maxPacketSize_) result = StoreResult::kTooLarge;
+    if (result == StoreResult::kStored &&
+        !qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text)) {
+      result = StoreResult::kWriteFailed;
+    }
+    lastWrite_ = result;
+    written_ = made;
+    stored_.notify_all();
   }
-  unsaved_ = false;
+  stored_.wait(lock, [&] { return written_ >= wanted; });
+  return lastWrite_;
 }
 
 }  // namespace qelmetadata

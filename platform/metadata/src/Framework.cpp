@@ -7,6 +7,7 @@
 
 #include "Listeners.h"
 #include "Registry.h"
+#include "SidecarWriter.h"
 
 namespace qelmetadata {
 
@@ -54,6 +55,7 @@ void Initialize() {
 void Terminate() {
   FrameworkState& state = State();
   if (state.initializeCount == 0) return;  // unbalanced: nothing is running
+  detail::SidecarWriter::Instance().StoreAll();  // every commit is on disk before Terminate ends
   if (--state.initializeCount != 0) return;
   detail::TheRegistry() = detail::Registry();
   state.forcedWritable = false;
@@ -76,6 +78,8 @@ bool IsXMPWritingEnabled() { return State().writingEnabled; }
 
 void SetXMPWritingEnabled(bool enabled) {
   if (State().writingEnabled == enabled) return;
+  // What was changed while writing was enabled reaches the disk; nothing changed later does.
+  if (!enabled) detail::SidecarWriter::Instance().StoreAll();
   State().writingEnabled = enabled;
   NotifyWritingListeners();
 }

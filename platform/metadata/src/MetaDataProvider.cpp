@@ -22,10 +22,12 @@ bool MetaDataProvider::CanAccessPath(Path const&, bool) const { return HasMetada
 void MetaDataProvider::NotifyListeners() {
   // The listeners may drop the last other owner of this provider.
   boost::shared_ptr<MetaDataProvider> const keepAlive = weak_from_this().lock();
+  std::lock_guard<std::recursive_mutex> lock(xmpLock_);
   detail::CallListeners(listeners_, [this](MetaDataChangedFunction& f) { f(xmp_.get()); });
 }
 
 void MetaDataProvider::ReplaceXMP(korvel::xmp::XMPMetaPtr xmp) {
+  std::lock_guard<std::recursive_mutex> lock(xmpLock_);
   xmp_ = std::move(xmp);
   NotifyListeners();
 }
@@ -38,7 +40,7 @@ void MetaDataProvider::EndUpdate() {
   changes.swap(pendingChanges_);
   changeRecorded_ = false;
   try {
-    CommitChanges(changes);
+    CommitChangesLater(changes);
   } catch (...) {
     // The change stays in the XMP object; the listeners still hear of it.
   }
@@ -62,9 +64,13 @@ void MetaDataProvider::EndUpdate() {
 }
 
 MetaDataReadAccess::MetaDataReadAccess(boost::shared_ptr<MetaDataProvider> const& provider)
-    : provider_(provider) {}
+    : provider_(provider) {
+  if (provider_) provider_->xmpLock_.lock();
+}
 
-MetaDataReadAccess::~MetaDataReadAccess() = default;
+MetaDataReadAccess::~MetaDataReadAccess() {
+  if (provider_) provider_->xmpLock_.unlock();
+}
 
 __XMPMeta__* MetaDataReadAccess::operator*() const {
   return provider_ ? provider_->xmp_.get() : nullptr;

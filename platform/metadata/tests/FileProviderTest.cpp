@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
+#include <thread>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <korvelxmp/XMPMeta.h>
@@ -403,4 +405,105 @@ TEST_F(FileProviders, TheReadStatusNamesWhyThereIsNoMetadata) {
     auto const provider = boost::make_shared<FileProvider>(privatePath);
     return provider->GetReadStatus() == FileReadStatus::kPermissionDenied && !provider->HasMetadata();
   }));
+}
+
+namespace {
+
+/// Whether text is a whole packet of the camera fixture, and the scene it holds ("" if none).
+bool IsWholePacket(std::string const& text, std::string& scene) {
+  auto const provider = boost::make_shared<PacketProvider>(text);
+  if (!provider->HasMetadata()) return false;
+  scene = TextAt(provider, MakePath(kStandardSchema_XMPDynamicMedia, "scene"));
+  return TextAt(provider, MakePath(kStandardSchema_DublinCore, "title")) == "Harbour at dawn";
+}
+
+}  // namespace
+
+TEST_F(FileProviders, CommitsAreStoredInTheBackgroundAndTheSidecarIsAlwaysWhole) {
+  folder.WriteFile("clip.xmp", ReadFixture("camera-clip.xmp"));
+  auto const scene = MakePath(kStandardSchema_XMPDynamicMedia, "scene");
+  auto const provider = boost::make_shared<FileProvider>(folder.FilePath16("clip.xmp"));
+  // Edits over several delays, read back from the file between them while the writer runs: the
+  // file always holds a whole packet, and in the end the last edit without any call that waits.
+  std::string last;
+  for (int i = 0; i < 40; ++i) {
+    last = "Take " + std::to_string(i);
+    ASSERT_TRUE(qeltest::SetTextAt(provider, scene, last));
+    std::string stored;
+    ASSERT_TRUE(IsWholePacket(folder.ReadFile("clip.xmp"), stored)) << "after edit " << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 8 == 7 ? 300 : 5));
+  }
+  std::string stored;
+  for (int wait = 0; wait < 500 && stored != last; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(IsWholePacket(folder.ReadFile("clip.xmp"), stored));
+  }
+  EXPECT_EQ(stored, last);
+  EXPECT_FALSE(provider->HasUnsavedChanges());
+}
+
+TEST_F(FileProviders, TheLastCommitIsOnDiskWheneverSomeoneNeedsIt) {
+  // Each way of needing the file, right after an edit (well inside the writer's delay).
+  struct Case {
+    char const* name;
+    std::function<void(boost::shared_ptr<FileProvider>&)> need;
+  };
+  Case const cases[] = {
+      {"the provider is destroyed", [](boost::shared_ptr<FileProvider>& p) { p.reset(); }},
+      {"the framework terminates",
+       [](boost::shared_ptr<FileProvider>&) {
+         Terminate();
+         Initialize();
+       }},
+      {"the caller asks", [](boost::shared_ptr<FileProvider>& p) { EXPECT_NO_THROW(p->StoreNow()); }},
+      {"a provider opens the sidecar", [](boost::shared_ptr<FileProvider>&) {}},
+  };
+  auto const scene = MakePath(kStandardSchema_XMPDynamicMedia, "scene");
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (char const* file : {"clip.xmp", "clip.mov"}) {
+      SCOPED_TRACE(file);
+      folder.WriteFile("clip.xmp", ReadFixture("camera-clip.xmp"));
+      auto provider = boost::make_shared<FileProvider>(folder.FilePath16(file));
+      ASSERT_TRUE(qeltest::SetTextAt(provider, scene, c.name));
+      c.need(provider);
+      auto const reopened = boost::make_shared<FileProvider>(folder.FilePath16(file));
+      EXPECT_EQ(TextAt(reopened, scene), c.name);
+      std::string stored;
+      EXPECT_TRUE(IsWholePacket(folder.ReadFile("clip.xmp"), stored));
+      EXPECT_EQ(stored, c.name);
+    }
+  }
+}
+
+TEST_F(FileProviders, AFailedWriteIsReportedAndTheNextCommitStoresEverything) {
+  std::string const sub = folder.FilePath("sub");
+  std::filesystem::create_directory(sub);
+  folder.WriteFile("sub/clip.xmp", ReadFixture("camera-clip.xmp"));
+  auto const provider = boost::make_shared<FileProvider>(folder.FilePath16("sub/clip.xmp"));
+  auto const scene = MakePath(kStandardSchema_XMPDynamicMedia, "scene");
+  auto const title = MakePath(kStandardSchema_DublinCore, "title");
+  ASSERT_TRUE(provider->HasMetadata());
+  // The folder gives way to a file of the same name: no sidecar can be written there.
+  std::filesystem::remove_all(sub);
+  folder.WriteFile("sub", "not a folder");
+  ASSERT_TRUE(qeltest::SetTextAt(provider, scene, "Pier"));
+  EXPECT_TRUE(provider->HasUnsavedChanges());
+  try {
+    provider->StoreNow();
+    ADD_FAILURE() << "a sidecar that cannot be written must raise";
+  } catch (qelcore::Exception const& error) {
+    EXPECT_STREQ(error.GetKey(),
+                 "$$$/qelmetadata/FileProvider/Error/WriteFailed=The metadata could not be written "
+                 "to @0.");
+  }
+  EXPECT_EQ(TextAt(provider, scene), "Pier");  // the change stays in memory
+
+  std::filesystem::remove(sub);
+  std::filesystem::create_directory(sub);
+  ASSERT_TRUE(qeltest::SetTextAt(provider, title, "Quay at dusk"));
+  EXPECT_FALSE(provider->HasUnsavedChanges());
+  auto const reopened = boost::make_shared<FileProvider>(folder.FilePath16("sub/clip.xmp"));
+  EXPECT_EQ(TextAt(reopened, scene), "Pier");
+  EXPECT_EQ(TextAt(reopened, title), "Quay at dusk");
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Providers hold the XMP of one item (or of several, merged) and tell their listeners when it
-// changes. Read it under a MetaDataReadAccess, change it under a MetaDataUpdateAccess.
+// changes. Read it under a MetaDataReadAccess, change it under a MetaDataUpdateAccess: an access
+// holds the provider's lock, which the framework's background sidecar writer takes too.
 
+#include <mutex>
 #include <set>
 #include <vector>
 #include <boost/core/noncopyable.hpp>
@@ -42,6 +44,9 @@ class MetaDataProvider : public boost::enable_shared_from_this<MetaDataProvider>
   explicit MetaDataProvider(korvel::xmp::XMPMetaPtr xmp = korvel::xmp::XMPMetaPtr());
 
   korvel::xmp::XMPMeta* GetXMP() const { return xmp_.get(); }
+  /// Held by every access, by the listeners' notification and while the XMP object is replaced
+  /// (recursive: accesses nest).
+  std::recursive_mutex& XMPLock() const { return xmpLock_; }
   /// Replaces the XMP object (null: no metadata) and notifies the listeners.
   void ReplaceXMP(korvel::xmp::XMPMetaPtr xmp);
 
@@ -49,6 +54,9 @@ class MetaDataProvider : public boost::enable_shared_from_this<MetaDataProvider>
   /// notified, with the paths recorded. A provider stores or forwards the changes here. Exceptions
   /// are caught by the access (the change stays in the XMP object).
   virtual void CommitChanges(std::set<Path> const& changedPaths);
+  /// What the end of the outermost update access calls: CommitChanges, unless the provider
+  /// stores its changes later (exceptions are caught as for CommitChanges).
+  virtual void CommitChangesLater(std::set<Path> const& changedPaths) { CommitChanges(changedPaths); }
 
  private:
   friend class MetaDataReadAccess;
@@ -56,6 +64,7 @@ class MetaDataProvider : public boost::enable_shared_from_this<MetaDataProvider>
 
   void EndUpdate();
 
+  mutable std::recursive_mutex xmpLock_;
   korvel::xmp::XMPMetaPtr xmp_;
   int updateDepth_ = 0;
   std::set<Path> pendingChanges_;

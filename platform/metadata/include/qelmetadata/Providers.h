@@ -1,6 +1,9 @@
 #pragma once
 // The framework's providers: over an XMP packet in memory, over a file, and over several items.
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,10 @@
 #include <qelmetadata/MetaDataProvider.h>
 
 namespace qelmetadata {
+
+namespace detail {
+class SidecarWriter;
+}
 
 /// A provider over XMP held in memory.
 class PacketProvider : public MetaDataProvider {
@@ -46,6 +53,10 @@ enum class FileReadStatus {
 /// metadata; GetReadStatus tells which. Media files are never written: while XMP writing is
 /// enabled, changes are stored in the sidecar (created beside a media file when it has none),
 /// replaced in one step.
+/// The end of an update access does not write the sidecar itself: the framework's writer stores
+/// it on a thread of its own once edits pause, once for a burst of them. The last change is
+/// stored before the provider is destroyed, before a provider is opened on the same sidecar, by
+/// Terminate and at exit; HasUnsavedChanges and StoreNow wait for it.
 class FileProvider : public MetaDataProvider {
  public:
   /// The largest packet a provider reads and writes unless it is given another limit: far above
@@ -53,6 +64,8 @@ class FileProvider : public MetaDataProvider {
   static constexpr std::size_t kMaxPacketSize = 256u * 1024u * 1024u;
 
   explicit FileProvider(qelcore::U16String const& filePath, std::size_t maxPacketSize = kMaxPacketSize);
+  /// Stores the last change first.
+  ~FileProvider() override;
 
   /// Writing needs metadata and XMP writing enabled.
   bool CanAccessPath(Path const& path, bool forWriting) const override;
@@ -61,25 +74,49 @@ class FileProvider : public MetaDataProvider {
   qelcore::U16String const& GetSourcePath() const { return sourcePath_; }
   /// The sidecar that changes go to.
   qelcore::U16String const& GetSidecarPath() const { return sidecarPath_; }
-  /// True when changes could not be stored (writing disabled or the write failed).
-  bool HasUnsavedChanges() const { return unsaved_; }
+  /// True when changes could not be stored (writing disabled, the packet larger than the limit,
+  /// or the write failed). Waits until the last change has been stored.
+  bool HasUnsavedChanges() const;
+  /// Stores the last change now, on this thread (or waits for the write under way). Raises the
+  /// framework's error, as CommitChanges, when it could not be stored.
+  void StoreNow();
   /// What reading the file gave (for a media file: its sidecar's or its own status).
   FileReadStatus GetReadStatus() const { return readStatus_; }
   std::size_t GetMaxPacketSize() const { return maxPacketSize_; }
 
  protected:
-  /// Writes the sidecar. Raises the framework's error, the sidecar left as it was, when the
+  /// Writes the sidecar now. Raises the framework's error, the sidecar left as it was, when the
   /// packet is larger than the provider reads back or the write fails.
   void CommitChanges(std::set<Path> const& changedPaths) override;
+  /// Schedules the sidecar's write on the framework's writer.
+  void CommitChangesLater(std::set<Path> const& changedPaths) override;
 
  private:
+  friend class detail::SidecarWriter;
+  enum class StoreResult { kStored, kDisabled, kTooLarge, kWriteFailed };
+
   void Read(qelcore::U8String const& path, bool isSidecar);
+  /// Counts a change to be stored; false when XMP writing is disabled (or nothing can be stored).
+  bool NoteChange();
+  /// Writes the sidecar when it is behind the last change (the text is made under the XMP lock,
+  /// written outside it), or waits for the thread that is writing it; what the sidecar's last
+  /// write gave.
+  StoreResult StorePending() const;
 
   qelcore::U16String sourcePath_;
   qelcore::U16String sidecarPath_;
   std::size_t maxPacketSize_;
   FileReadStatus readStatus_ = FileReadStatus::kMissing;
-  bool unsaved_ = false;
+  // Under the XMP lock: changes counted, changes whose text has been made, and whether the last
+  // change found writing disabled.
+  std::uint64_t changes_ = 0;
+  mutable std::uint64_t serialized_ = 0;
+  bool writingDisabled_ = false;
+  // Under fileMutex_: the change the sidecar holds, and what its last write gave.
+  mutable std::mutex fileMutex_;
+  mutable std::condition_variable stored_;
+  mutable std::uint64_t written_ = 0;
+  mutable StoreResult lastWrite_ = StoreResult::kStored;
 };
 
 /// A provider over several items (a multiple selection). Its XMP object merges theirs: what all
