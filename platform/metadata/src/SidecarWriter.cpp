@@ -24,7 +24,10 @@ SidecarWriter& SidecarWriter::Instance() {
 
 void SidecarWriter::Schedule(FileProvider* provider) {
   std::lock_guard<std::mutex> lock(mutex_);
-  due_.emplace(provider, std::chrono::steady_clock::now() + kDelay);  // an earlier one stays
+  auto const now = std::chrono::steady_clock::now();
+  auto const found = due_.find(provider);
+  auto const first = found == due_.end() ? now : found->second.first;
+  due_[provider] = Due{first, std::min(now + kQuiet, first + kLongest)};
   if (!running_) {
     std::thread([this] { Run(); }).detach();
     running_ = true;
@@ -82,13 +85,13 @@ void SidecarWriter::Run() {
       changed_.wait(lock);
       continue;
     }
-    auto next = due_.begin()->second;
-    for (auto const& entry : due_) next = std::min(next, entry.second);
+    auto next = due_.begin()->second.at;
+    for (auto const& entry : due_) next = std::min(next, entry.second.at);
     if (changed_.wait_until(lock, next) != std::cv_status::timeout) continue;
     auto const now = std::chrono::steady_clock::now();
     std::vector<FileProvider*> ready;
     for (auto const& entry : due_) {
-      if (entry.second <= now) ready.push_back(entry.first);
+      if (entry.second.at <= now) ready.push_back(entry.first);
     }
     StoreNow(lock, [&](FileProvider* provider) {
       return std::find(ready.begin(), ready.end(), provider) != ready.end();

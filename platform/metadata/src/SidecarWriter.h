@@ -14,17 +14,20 @@ class FileProvider;
 namespace detail {
 
 /// A commit schedules its provider; one background thread stores each scheduled provider once its
-/// delay has passed, so a burst of edits is written once. Whoever needs the file as it stands
+/// delay has passed, so a burst of edits is written once (and the provider's lock, which the
+/// thread holds while it makes the text, is rarely taken while the user edits). Whoever needs the file as it stands
 /// (a provider being destroyed, a provider opening the same sidecar, Terminate, exit) stores the
 /// pending providers itself on its own thread.
 class SidecarWriter {
  public:
-  /// How long a commit waits for further commits of the same provider before it is written.
-  static constexpr std::chrono::milliseconds kDelay{250};
+  /// A provider is stored once no commit has come for kQuiet, or kLongest after its first
+  /// unwritten commit during a longer burst.
+  static constexpr std::chrono::milliseconds kQuiet{250};
+  static constexpr std::chrono::milliseconds kLongest{2000};
 
   static SidecarWriter& Instance();
 
-  /// Stores provider after the delay (counted from the first unwritten commit).
+  /// Stores provider after the delay.
   void Schedule(FileProvider* provider);
   /// Drops provider from the schedule and waits until no thread is storing it; after this call
   /// nothing here refers to it.
@@ -44,7 +47,11 @@ class SidecarWriter {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::map<FileProvider*, std::chrono::steady_clock::time_point> due_;
+  struct Due {
+    std::chrono::steady_clock::time_point first;  // of the first unwritten commit
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<FileProvider*, Due> due_;
   std::map<FileProvider*, int> busy_;  // providers being stored, by how many threads
   bool running_ = false;  // the thread has been started
 };
