@@ -254,9 +254,14 @@ FileProvider::StoreResult FileProvider::StorePending() const {
   if (made > written_) {  // a thread that made a later text may have written it already
     // What could not be read back is not written: the sidecar keeps what it holds.
     if (result == StoreResult::kStored && text.size() > maxPacketSize_) result = StoreResult::kTooLarge;
-    if (result == StoreResult::kStored &&
-        !qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text)) {
-      result = StoreResult::kWriteFailed;
+    if (result == StoreResult::kStored) {
+      try {
+        if (!qelcore::utility::FileUtils::SimpleWriteStringToFile(sidecarPath_, text)) {
+          result = StoreResult::kWriteFailed;
+        }
+      } catch (...) {
+        result = StoreResult::kWriteFailed;  // whoever waits for this change must hear of it
+      }
     }
     lastWrite_ = result;
     written_ = made;

@@ -457,6 +457,14 @@ TEST_F(FileProviders, TheLastCommitIsOnDiskWheneverSomeoneNeedsIt) {
        }},
       {"the caller asks", [](boost::shared_ptr<FileProvider>& p) { EXPECT_NO_THROW(p->StoreNow()); }},
       {"a provider opens the sidecar", [](boost::shared_ptr<FileProvider>&) {}},
+      {"XMP writing is switched off",
+       [this](boost::shared_ptr<FileProvider>&) {
+         SetXMPWritingEnabled(false);
+         std::string stored;
+         EXPECT_TRUE(IsWholePacket(folder.ReadFile("clip.xmp"), stored));
+         EXPECT_EQ(stored, "XMP writing is switched off");
+         SetXMPWritingEnabled(true);
+       }},
   };
   auto const scene = MakePath(kStandardSchema_XMPDynamicMedia, "scene");
   for (auto const& c : cases) {
