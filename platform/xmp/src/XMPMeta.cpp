@@ -17,9 +17,17 @@ namespace korvel {
 namespace xmp {
 namespace {
 
+/// For setters: the interned schema URI, which must be one a packet can declare.
 std::string const* SchemaNS(std::string_view uri) {
-  if (uri.empty()) ThrowXMPError(kErr_BadSchema, "Empty schema namespace URI");
+  CheckNamespaceURI(uri);
   return InternNamespace(uri);
+}
+
+/// Refuses a node that would lie deeper than the parser reads (kMaxNodeDepth).
+void CheckDepth(std::size_t depth) {
+  if (depth > kMaxNodeDepth)
+    ThrowXMPError(kErr_BadXPath, "Nodes cannot nest deeper than " + std::to_string(kMaxNodeDepth) +
+                                     " levels below their schema");
 }
 
 /// For lookups: null when no node can be in that namespace, so queries never grow the table.
@@ -138,9 +146,11 @@ class NodeCreator {
   void Commit() { committed_ = true; }
   bool Created() const { return leafCreated_; }
 
-  Node* Resolve(std::string const* schemaNS, PathSteps const& steps) {
+  /// below: how many levels the caller will add under the node (array items, their xml:lang).
+  Node* Resolve(std::string const* schemaNS, PathSteps const& steps, std::size_t below = 0) {
     if (schemaNS == RdfNS() || schemaNS == XmlNS())
       ThrowXMPError(kErr_BadSchema, "The RDF and XML namespaces hold no properties");
+    CheckDepth(steps.size() + below);
     Node* cur = impl_.FindSchema(schemaNS);
     if (!cur) cur = Note(impl_.FindOrAddSchema(schemaNS));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -273,7 +283,12 @@ bool LangMatchesGeneric(std::string const& lang, std::string const& generic) {
 Node* ExistingArray(XMPMeta::Impl const& impl, std::string_view schemaNS,
                     std::string_view arrayPath) {
   std::string const* schema = KnownSchemaNS(schemaNS);
-  Node* array = schema ? FindNode(impl, schema, ParsePath(schema, arrayPath)) : nullptr;
+  Node* array = nullptr;
+  if (schema) {
+    auto const steps = ParsePath(schema, arrayPath);
+    array = FindNode(impl, schema, steps);
+    if (array && array->IsArray()) CheckDepth(steps.size() + 1);  // the item goes one below
+  }
   if (!array || !array->IsArray())
     ThrowXMPError(kErr_BadXPath, "\"" + std::string(arrayPath) + "\" is not an existing array");
   return array;
@@ -356,6 +371,7 @@ void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path, char
 
 void XMPMeta::SetProperty(std::string_view schemaNS, std::string_view path,
                           std::string_view value, OptionBits options) {
+  CheckValueText(value);  // the whole text: a NUL would cut it short below
   std::string const text(value);
   SetProperty(schemaNS, path, text.c_str(), options);
 }
@@ -521,7 +537,7 @@ void XMPMeta::AppendArrayItem(std::string_view schemaNS, std::string_view arrayP
   std::string const* schema = SchemaNS(schemaNS);
   auto const steps = ParsePath(schema, arrayPath);
   NodeCreator creator(*impl_);
-  Node* array = creator.Resolve(schema, steps);
+  Node* array = creator.Resolve(schema, steps, 1);
   if (creator.Created() || IsEmptySimple(*array)) {
     if (arrayOptions == 0) ThrowXMPError(kErr_BadOptions, "A new array needs an array form");
     AssignNode(*array, nullptr, arrayOptions, true);
@@ -671,10 +687,11 @@ void XMPMeta::SetLocalizedText(std::string_view schemaNS, std::string_view altTe
   if (options & kProp_CompositeMask) ThrowXMPError(kErr_BadOptions, "Language items are simple");
   CheckValueText(value);
   std::string const lang = NormalizeLangValue(specificLang);
+  CheckValueText(lang);
   std::string const* schema = SchemaNS(schemaNS);
   auto const steps = ParsePath(schema, altTextPath);
   NodeCreator creator(*impl_);
-  Node* array = creator.Resolve(schema, steps);
+  Node* array = creator.Resolve(schema, steps, 2);
   if (creator.Created() || IsEmptySimple(*array)) {
     AssignNode(*array, nullptr, kArray_AltText, true);
   } else if (!array->IsArray() || !(array->options & kProp_ArrayIsAlternate)) {

@@ -10,20 +10,10 @@
 namespace korvel {
 namespace xmp {
 
-bool IsXMLNCName(std::string_view name) {
-  if (name.empty()) return false;
-  auto isStart = [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-  };
-  if (!isStart(static_cast<unsigned char>(name[0]))) return false;
-  for (char ch : name.substr(1)) {
-    unsigned char const c = static_cast<unsigned char>(ch);
-    if (!isStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
 namespace {
+
+// The namespaces whose prefixes the writer spells itself: they keep their registrations.
+bool IsSyntaxNamespace(std::string_view uri) { return uri == ns::kRDF || uri == ns::kXML; }
 
 struct Registry {
   std::mutex mutex;
@@ -31,6 +21,9 @@ struct Registry {
   std::map<std::string, std::string, std::less<>> uriOfPrefix;
   // The same registrations, each prefix with its URI's interned copy.
   std::map<std::string, std::string const*, std::less<>> internedOfPrefix;
+  // For each suggested prefix that was taken, the number of the next "pfx_n_" to try: numbers
+  // below it were taken when last tried, so finding a free prefix does not retry them all.
+  std::map<std::string, unsigned long, std::less<>> nextSuffix;
 
   Registry() {
     static char const* const builtIns[][2] = {
@@ -60,6 +53,26 @@ struct Registry {
     uriOfPrefix[prefix] = uri;
     internedOfPrefix[prefix] = InternNamespace(uri);
   }
+
+  bool IsTaken(std::string const& prefix) const {
+    // "xmlns" names no namespace a packet may declare.
+    return prefix == "xmlns" || uriOfPrefix.count(prefix) != 0;
+  }
+
+  /// suggested when free, else the first free "suggested_n_" from the number last reached.
+  std::string FreePrefix(std::string_view suggested) {
+    std::string prefix(suggested);
+    if (!IsTaken(prefix)) return prefix;
+    auto next = nextSuffix.find(suggested);
+    if (next == nextSuffix.end()) next = nextSuffix.emplace(std::string(suggested), 1).first;
+    do {
+      prefix.assign(suggested.data(), suggested.size());
+      prefix += '_';
+      prefix += std::to_string(next->second++);
+      prefix += '_';
+    } while (IsTaken(prefix));
+    return prefix;
+  }
 };
 
 Registry& TheRegistry() {
@@ -71,7 +84,7 @@ Registry& TheRegistry() {
 
 bool RegisterNamespace(std::string_view uri, std::string_view suggestedPrefix,
                        std::string* registeredPrefix) {
-  if (uri.empty()) ThrowXMPError(kErr_BadSchema, "Empty namespace URI");
+  CheckNamespaceURI(uri);
   if (!suggestedPrefix.empty() && suggestedPrefix.back() == ':') suggestedPrefix.remove_suffix(1);
   if (!IsXMLNCName(suggestedPrefix))
     ThrowXMPError(kErr_BadParam, "The suggested prefix must be an XML name without colons");
@@ -83,9 +96,7 @@ bool RegisterNamespace(std::string_view uri, std::string_view suggestedPrefix,
   if (known != registry.prefixOfURI.end()) {
     prefix = known->second;
   } else {
-    prefix = std::string(suggestedPrefix);
-    for (int n = 1; registry.uriOfPrefix.count(prefix) != 0; ++n)
-      prefix = std::string(suggestedPrefix) + "_" + std::to_string(n) + "_";
+    prefix = registry.FreePrefix(suggestedPrefix);
     registry.Add(std::string(uri), prefix);
   }
   if (registeredPrefix) *registeredPrefix = prefix;
@@ -119,6 +130,7 @@ std::string const* InternedNamespaceOfPrefix(std::string_view prefix) {
 }
 
 void DeleteNamespace(std::string_view uri) {
+  if (IsSyntaxNamespace(uri)) return;
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto const it = registry.prefixOfURI.find(uri);

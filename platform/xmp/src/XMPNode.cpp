@@ -234,43 +234,5 @@ Node* XMPMeta::Impl::FindOrAddSchema(std::string const* schemaNS) {
   return root.AddChild(schemaNS, *schemaNS, kProp_IsSchemaNode);
 }
 
-void CheckValueText(std::string_view text) {
-  auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
-  std::size_t const size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    unsigned char const c = bytes[i];
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-        ThrowXMPError(kErr_BadValue, "Control characters cannot be stored in XMP");
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t codePoint;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      codePoint = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      codePoint = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      codePoint = c & 0x07;
-    } else {
-      ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
-    }
-    if (i + length > size) ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
-      codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-    }
-    bool const overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-    bool const surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (overlong || surrogate || codePoint > 0x10FFFF || codePoint == 0xFFFE || codePoint == 0xFFFF)
-      ThrowXMPError(kErr_BadValue, "Invalid UTF-8 in value");
-    i += length;
-  }
-}
-
 }  // namespace xmp
 }  // namespace korvel

@@ -133,9 +133,5 @@ struct XMPMeta::Impl {
   Node* FindOrAddSchema(std::string const* schemaNS);
 };
 
-/// Checks text for storing: well-formed UTF-8 without the control characters XML cannot carry.
-/// Raises kErr_BadValue otherwise.
-void CheckValueText(std::string_view text);
-
 }  // namespace xmp
 }  // namespace korvel

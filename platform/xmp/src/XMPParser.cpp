@@ -11,7 +11,9 @@
 //               an rdf:value among them makes the others qualifiers
 //   container   rdf:Bag/Seq/Alt: only rdf:li
 // Errors are recorded in the handler, which stops expat; nothing is thrown through expat's frames.
-// DTDs are refused outright, which also keeps entity expansion out; nesting is bounded.
+// DTDs are refused outright, which also keeps entity expansion out. Nesting is bounded twice: in
+// elements, and in levels of the data model (kMaxNodeDepth, the bound the setters keep), so that
+// whatever is read can be written and read again.
 
 #include <korvelxmp/XMPMeta.h>
 
@@ -24,13 +26,19 @@
 #include <korvelxmp/XMPNamespaceRegistry.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPPath.h>
+#include "XMPNames.h"
 #include "XMPNode.h"
 
 namespace korvel {
 namespace xmp {
 namespace {
 
-constexpr int kMaxElementDepth = 256;
+constexpr std::size_t kMaxElementDepth = 512;
+// The writer takes at most three elements for each level of the data model (a qualified array:
+// the element, rdf:value and the container), below x:xmpmeta, rdf:RDF and rdf:Description, and
+// one more for the rdf:value of a qualified leaf.
+static_assert(3 + 3 * kMaxNodeDepth + 1 <= kMaxElementDepth,
+              "the parser reads every packet the writer writes");
 // Real packets use a few dozen namespaces; the bound keeps one packet from flooding the
 // process-wide registry.
 constexpr std::size_t kMaxNamespaces = 1024;
@@ -50,10 +58,11 @@ enum class Context : unsigned char {
 };
 
 struct Frame {
-  explicit Frame(Context frameContext, Node* frameNode = nullptr)
-      : context(frameContext), node(frameNode) {}
+  explicit Frame(Context frameContext, Node* frameNode = nullptr, std::size_t nodeDepth = 0)
+      : context(frameContext), node(frameNode), depth(nodeDepth) {}
   Context context;
   Node* node = nullptr;
+  std::size_t depth = 0;         // node's level in the data model (1: a top-level property)
   bool mustBeEmpty = false;      // rdf:resource, rdf:value or property attributes were given
   bool hasChildElement = false;
   std::string text;
@@ -233,21 +242,23 @@ class RDFParser {
           if (IsRDF(name, "li")) RDFError("rdf:li is allowed only inside rdf:Bag, rdf:Seq or rdf:Alt");
           RDFError("Only rdf:Description elements may appear inside rdf:RDF");
         }
-        DescriptionAttributes(impl_->root, atts, true);
+        DescriptionAttributes(impl_->root, atts, true, 0);
         stack_.push_back(Frame(Context::kDescription));
         return;
       case Context::kDescription: {
         CheckPropertyName(name);
         Node* schema = impl_->FindOrAddSchema(name.ns);
         AddUnique(*schema, name);
-        PushProperty(schema->children.back().get(), atts);
+        PushProperty(schema->children.back().get(), atts, 1);
         return;
       }
       case Context::kResource: {
         Node& structure = *top.node;
-        if (!IsRDF(name, "value") && !IsRDF(name, "type")) CheckPropertyName(name);
+        bool const isValue = IsRDF(name, "value");
+        if (!isValue && !IsRDF(name, "type")) CheckPropertyName(name);
         AddUnique(structure, name);
-        PushProperty(structure.children.back().get(), atts);
+        // rdf:value becomes the structure's own value: no level of its own.
+        PushProperty(structure.children.back().get(), atts, isValue ? top.depth : top.depth + 1);
         return;
       }
       case Context::kProperty: {
@@ -263,11 +274,12 @@ class RDFParser {
           node->options |= name.local == "Bag"   ? kArray_Bag
                            : name.local == "Seq" ? kArray_Seq
                                                  : kArray_Alt;
-          stack_.push_back(Frame(Context::kContainer, node));
+          stack_.push_back(Frame(Context::kContainer, node, top.depth));
         } else if (IsRDF(name, "Description")) {
           node->options |= kProp_ValueIsStruct;
-          DescriptionAttributes(*node, atts, false);
-          stack_.push_back(Frame(Context::kResource, node));
+          std::size_t const depth = top.depth;
+          DescriptionAttributes(*node, atts, false, depth);
+          stack_.push_back(Frame(Context::kResource, node, depth));
         } else if (IsRDF(name, "li")) {
           RDFError("rdf:li is allowed only inside rdf:Bag, rdf:Seq or rdf:Alt");
         } else {
@@ -277,7 +289,7 @@ class RDFParser {
       }
       case Context::kContainer:
         if (!IsRDF(name, "li")) RDFError("rdf:Bag, rdf:Seq and rdf:Alt may hold only rdf:li elements");
-        PushProperty(top.node->AddChild(emptyNS_, kArrayItemName), atts);
+        PushProperty(top.node->AddChild(emptyNS_, kArrayItemName), atts, top.depth + 1);
         return;
     }
   }
@@ -362,7 +374,16 @@ class RDFParser {
     node.AddQualifier(xmlNS_, "lang", NormalizeLangValue(lang));
   }
 
-  void PushProperty(Node* node, XML_Char const** atts) {
+  static void CheckDepth(std::size_t depth) {
+    if (depth > kMaxNodeDepth)
+      ThrowXMPError(kErr_BadXML, "The data model nests deeper than " + std::to_string(kMaxNodeDepth) +
+                                     " levels below a schema");
+  }
+
+  /// node (at data-model level depth) with its attributes: xml:lang, RDF attributes, and fields or
+  /// qualifiers one level below it.
+  void PushProperty(Node* node, XML_Char const** atts, std::size_t depth) {
+    CheckDepth(depth);
     bool hasValueAttribute = false;
     for (XML_Char const** a = atts; *a; a += 2) {
       if (IsRDF(Split(*a), "value")) hasValueAttribute = true;
@@ -374,6 +395,7 @@ class RDFParser {
       Name const name = Split(a[0]);
       std::string_view const value(a[1]);
       if (IsLang(name)) {
+        CheckDepth(depth + 1);
         AddLang(*node, value);
       } else if (name.ns == rdfNS_) {
         if (name.local == "resource") {
@@ -391,12 +413,15 @@ class RDFParser {
         }
       } else if (name.ns == emptyNS_ || name.ns == xmlNS_) {
         RDFError("Unexpected attribute on a property element");
-      } else if (hasValueAttribute) {
-        node->AddQualifier(name.ns, std::string(name.local), std::string(value));  // attributes are unique
       } else {
-        AddUnique(*node, name);
-        node->children.back()->value = std::string(value);
-        hasFields = true;
+        CheckDepth(depth + 1);
+        if (hasValueAttribute) {
+          node->AddQualifier(name.ns, std::string(name.local), std::string(value));  // attributes are unique
+        } else {
+          AddUnique(*node, name);
+          node->children.back()->value = std::string(value);
+          hasFields = true;
+        }
       }
     }
     if (isResource && (hasResource || hasFields || hasValueAttribute))
@@ -404,14 +429,14 @@ class RDFParser {
     if (hasResource && (hasFields || hasValueAttribute))
       RDFError("rdf:resource cannot be combined with other value attributes");
     if (isResource || hasFields) node->options |= kProp_ValueIsStruct;
-    Frame frame{isResource ? Context::kResource : Context::kProperty, node};
+    Frame frame{isResource ? Context::kResource : Context::kProperty, node, depth};
     frame.mustBeEmpty = hasResource || hasFields || hasValueAttribute;
     stack_.push_back(std::move(frame));
   }
 
   /// The attributes of an rdf:Description: rdf:about (top level only), and property attributes,
   /// which become simple properties (top level) or fields.
-  void DescriptionAttributes(Node& target, XML_Char const** atts, bool topLevel) {
+  void DescriptionAttributes(Node& target, XML_Char const** atts, bool topLevel, std::size_t depth) {
     for (XML_Char const** a = atts; *a; a += 2) {
       Name const name = Split(a[0]);
       std::string_view const value(a[1]);
@@ -423,13 +448,17 @@ class RDFParser {
         seenAbout_ = true;
         impl_->objectName = std::string(value);
       } else if (IsLang(name)) {
-        if (!topLevel) AddLang(target, value);
+        if (!topLevel) {
+          CheckDepth(depth + 1);
+          AddLang(target, value);
+        }
       } else if (name.ns == rdfNS_) {
         if (name.local != "ID" && name.local != "nodeID")
           RDFError("Unexpected RDF attribute on rdf:Description");
       } else if (name.ns == emptyNS_ || name.ns == xmlNS_) {
         RDFError("Unexpected attribute on rdf:Description");
       } else {
+        CheckDepth(depth + 1);  // a top-level property at 1, a field below the structure
         Node& parent = topLevel ? *impl_->FindOrAddSchema(name.ns) : target;
         AddUnique(parent, name);
         parent.children.back()->value = std::string(value);
@@ -516,7 +545,7 @@ class RDFParser {
   std::string const* const rdfNS_ = RdfNS();
   std::string const* const xmlNS_ = XmlNS();
   std::string const* const wrapperNS_ = InternNamespace(ns::kPacketWrapper);
-  int depth_ = 0;
+  std::size_t depth_ = 0;
   bool seenRDF_ = false;
   bool seenWrapper_ = false;
   bool seenAbout_ = false;

@@ -52,7 +52,7 @@ TEST(XMPNamespaceRegistry, RegisterAnswersThePrefixActuallyRegistered) {
 }
 
 TEST(XMPNamespaceRegistry, RefusesEmptyURIsAndPrefixesThatAreNotNames) {
-  for (char const* bad : {"", "1abc", "a:b", "a b", "-x"}) {
+  for (char const* bad : {"", "1abc", "a:b", "a b", "-x", "a\xC3\x97", "\xF0\x90\x80\x80", "a\xC3"}) {
     try {
       RegisterNamespace("http://reg.example/c/", bad, nullptr);
       ADD_FAILURE() << "accepted \"" << bad << "\"";
@@ -60,12 +60,38 @@ TEST(XMPNamespaceRegistry, RefusesEmptyURIsAndPrefixesThatAreNotNames) {
       EXPECT_EQ(e.GetID(), kErr_BadParam) << bad;
     }
   }
-  try {
-    RegisterNamespace("", "ok", nullptr);
-    ADD_FAILURE();
-  } catch (XMPException const& e) {
-    EXPECT_EQ(e.GetID(), kErr_BadSchema);
+  for (char const* bad : {"", "http://reg.example/\x01", "http://reg.example/\xC3", "http://www.w3.org/2000/xmlns/"}) {
+    try {
+      RegisterNamespace(bad, "ok", nullptr);
+      ADD_FAILURE() << "accepted \"" << bad << "\"";
+    } catch (XMPException const& e) {
+      EXPECT_EQ(e.GetID(), kErr_BadSchema) << bad;
+    }
   }
+}
+
+TEST(XMPNamespaceRegistry, ATakenPrefixGivesTheNextFreeNumberedOne) {
+  std::string prefix;
+  RegisterNamespace("http://reg.example/free/0", "free", &prefix);
+  EXPECT_EQ(prefix, "free");
+  RegisterNamespace("http://reg.example/free/taken", "free_2_", &prefix);
+  EXPECT_EQ(prefix, "free_2_");
+  RegisterNamespace("http://reg.example/free/1", "free", &prefix);
+  EXPECT_EQ(prefix, "free_1_");
+  RegisterNamespace("http://reg.example/free/2", "free", &prefix);
+  EXPECT_EQ(prefix, "free_3_") << "a number registered directly is passed over";
+  DeleteNamespace("http://reg.example/free/1");
+  RegisterNamespace("http://reg.example/free/3", "free", &prefix);
+  EXPECT_NE(prefix, "free");
+  std::string uri;
+  EXPECT_TRUE(GetNamespaceURI(prefix, &uri));
+  EXPECT_EQ(uri, "http://reg.example/free/3");
+
+  EXPECT_FALSE(RegisterNamespace("http://reg.example/xmlns", "xmlns", &prefix)) << "XML reserves xmlns";
+  EXPECT_NE(prefix, "xmlns");
+  DeleteNamespace(ns::kRDF);  // the writer spells rdf: itself, so it stays
+  EXPECT_TRUE(GetNamespaceURI("rdf", &uri));
+  EXPECT_EQ(uri, ns::kRDF);
 }
 
 TEST(XMPNamespaceRegistry, ConcurrentRegistrationsOfOnePrefixGetDistinctPrefixes) {

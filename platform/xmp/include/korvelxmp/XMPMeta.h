@@ -105,13 +105,16 @@ class XMPMeta : public __XMPMeta__ {
   /// rdf:RDF are skipped), any number of rdf:Description elements, and every property form of
   /// RDF/XML that XMP uses. An empty buffer gives an empty object. Namespaces the packet declares
   /// and the registry lacks are registered with the packet's prefix (or another free one).
-  /// Raises kErr_BadXML for XML that is not well-formed, has a DTD or nests too deep, kErr_BadRDF
+  /// Raises kErr_BadXML for XML that is not well-formed, has a DTD or nests too deep (in elements,
+  /// or in levels of the data model deeper than a setter may make), kErr_BadRDF
   /// or kErr_BadXMP for RDF the data model cannot hold; the object is then left unchanged.
   void ParseFromBuffer(std::string_view packet, OptionBits options = 0);
 
-  /// The canonical RDF/XML of the object: one rdf:Description per schema, properties as elements,
-  /// inside the packet wrapper unless kSerialize_OmitPacketWrapper. Text is escaped so that
-  /// parsing the result gives back the same data model.
+  /// The canonical RDF/XML of the object, in the compact form: one rdf:Description per schema,
+  /// simple values without qualifiers as attributes of the description or structure that holds
+  /// them, everything else as elements; inside the packet wrapper unless
+  /// kSerialize_OmitPacketWrapper. Text is escaped so that parsing the result gives back the same
+  /// data model.
   std::string SerializeToBuffer(OptionBits options = 0) const;
 
   /// The rdf:about of the descriptions ("" when none was given).
@@ -128,7 +131,11 @@ class XMPMeta : public __XMPMeta__ {
   /// array form and a null value, makes the node an empty structure or array if it is not one
   /// already. Creates the node and missing parents along the path: a structure for a field step,
   /// an array item only one past the end of an existing array ("[count+1]"). Raises kErr_BadXPath
-  /// when a step does not fit the node it meets (a field of an array, a value on a structure).
+  /// when a step does not fit the node it meets (a field of an array, a value on a structure), a
+  /// name is not an XML name the parser reads, or the node would lie more than 100 levels below
+  /// its schema; kErr_BadSchema for a schema URI no packet can declare; kErr_BadValue for text
+  /// CheckValueText refuses. Every setter below checks the same, so whatever is set can be
+  /// serialized and parsed back.
   void SetProperty(std::string_view schemaNS, std::string_view path, char const* value,
                    OptionBits options = 0);
   void SetProperty(std::string_view schemaNS, std::string_view path, std::string_view value,
@@ -249,6 +256,12 @@ class XMPMeta : public __XMPMeta__ {
   std::uint64_t revision_ = 0;
   std::unique_ptr<Impl> impl_;
 };
+
+/// Raises kErr_BadValue unless text can be stored as a value: well-formed UTF-8 without the
+/// characters XML cannot carry (control characters other than tab, line feed and carriage return,
+/// NUL among them; U+FFFE and U+FFFF). Every setter checks its text so; a caller that must know
+/// before it changes anything asks here.
+void CheckValueText(std::string_view text);
 
 inline void intrusive_ptr_add_ref(XMPMeta const* meta) { meta->AddRef(); }
 inline void intrusive_ptr_release(XMPMeta const* meta) { meta->Release(); }

@@ -16,10 +16,12 @@ namespace korvel {
 namespace xmp {
 
 /// Registers uri with suggestedPrefix. A URI already registered keeps its prefix; a prefix taken by
-/// another URI is replaced by a free one made from it ("pfx_1_", "pfx_2_", ...). registeredPrefix
-/// (when not null) receives the prefix actually registered. Returns true when that prefix is the
-/// suggested one. Raises kErr_BadSchema for an empty URI and kErr_BadParam for a suggested prefix
-/// that is not an XML name without colons.
+/// another URI (or "xmlns", which XML reserves) is replaced by a free one made from it ("pfx_1_",
+/// "pfx_2_", ...), found without trying again the numbers an earlier registration passed over.
+/// registeredPrefix (when not null) receives the prefix actually registered. Returns true when
+/// that prefix is the suggested one. Raises kErr_BadSchema for a URI no packet can declare (empty,
+/// not XML text, the xmlns namespace) and kErr_BadParam for a suggested prefix that is not an XML
+/// name without colons.
 bool RegisterNamespace(std::string_view uri, std::string_view suggestedPrefix,
                        std::string* registeredPrefix);
 
@@ -27,7 +29,8 @@ bool RegisterNamespace(std::string_view uri, std::string_view suggestedPrefix,
 bool GetNamespacePrefix(std::string_view uri, std::string* prefix);
 /// The URI of a registered prefix; false when unknown.
 bool GetNamespaceURI(std::string_view prefix, std::string* uri);
-/// Forgets a registered URI (the built-in ones included); nothing happens when unregistered.
+/// Forgets a registered URI (the built-in ones included, but for the RDF and XML namespaces,
+/// whose prefixes the writer spells itself); nothing happens when unregistered.
 void DeleteNamespace(std::string_view uri);
 /// Every registration as (URI, prefix), ordered by prefix.
 std::vector<std::pair<std::string, std::string>> RegisteredNamespaces();

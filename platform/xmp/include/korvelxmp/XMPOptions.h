@@ -47,7 +47,6 @@ enum : OptionBits {
 enum : OptionBits {
   kSerialize_OmitPacketWrapper = 0x00000010,  ///< no <?xpacket?> and no x:xmpmeta element
   kSerialize_ReadOnlyPacket = 0x00000020,     ///< end="r" instead of end="w"
-  kSerialize_UseCompactFormat = 0x00000040,   ///< simple unqualified properties as attributes
 };
 
 // Iteration options.
