@@ -198,6 +198,9 @@ bool SetText(__XMPMeta__* xmp, Path const& path, std::string const& text, SameVa
       meta.SetLocalizedText(ns, p, "", kDefaultLanguage, text);
     } else if (IsArray(node, kind)) {
       std::vector<std::string> const items = SplitItems(text);
+      // The items go to the toolkit as C strings, which a NUL would cut short; and the array is
+      // deleted before they are added, so text the toolkit refuses must be refused here first.
+      korvel::xmp::CheckValueText(text);
       std::vector<std::string> current;
       if (node.exists && !ReadItems(meta, path, current)) return false;  // not a simple array
       if (!marked && current == items && (node.exists || items.empty())) return false;

@@ -131,3 +131,25 @@ TEST_F(Values, SettingBelowMissingParentsCreatesThem) {
   EXPECT_FALSE(SetValue(xmp(), mm("History[9]/stEvt:action"), "gap"));  // no item 9 can be made
   EXPECT_FALSE(SetValue(xmp(), mm("History"), "text on an array of structures"));
 }
+
+// A value is stored whole or not at all: text the toolkit cannot store (a NUL would cut it short
+// on its way as a C string) changes nothing, in every kind of value.
+TEST_F(Values, TextTheToolkitRefusesChangesNothing) {
+  using namespace std::string_literals;
+  struct Row {
+    char const* what;
+    Path path;
+  };
+  Row const rows[] = {
+      {"a simple text", dm("scene")},
+      {"a simple array", dc("subject")},
+      {"a language alternative", dc("title")},
+  };
+  for (Row const& row : rows) {
+    std::string const before = qeltest::TextAt(provider, row.path);
+    for (std::string const& bad : {"Quay\0side"s, "Quay\x01"s, "broken \xC3"s, "harbour; Quay\0side"s}) {
+      EXPECT_FALSE(SetValue(xmp(), row.path, U8String(bad))) << row.what;
+      EXPECT_EQ(qeltest::TextAt(provider, row.path), before) << row.what;
+    }
+  }
+}
