@@ -82,7 +82,7 @@ U16String LocalizedOr(U16String const& text, U16String const& fallback) {
 
 /// text as an XML attribute value. Characters XML cannot hold at all (control characters other
 /// than tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF) become
-/// U+FFFD.
+/// U+FFFD. DEL is a character XML holds: it is written as a reference, which shows it in the file.
 std::string Escaped(U8String const& text) {
   std::string out;
   out.reserve(text.size());
@@ -104,8 +104,9 @@ std::string Escaped(U8String const& text) {
       case '\t': out += "&#9;"; break;
       case '\n': out += "&#10;"; break;
       case '\r': out += "&#13;"; break;
+      case '\x7F': out += "&#127;"; break;
       default:
-        if (b < 0x20 || b == 0x7F) {
+        if (b < 0x20) {
           out += "\xEF\xBF\xBD";
         } else {
           out += c;

@@ -1,12 +1,14 @@
 #include <qelmetadata/CustomSchemas.h>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <qelcore/Error.h>
 #include <qelcore/FileSupport.h>
 #include <qelcore/Localizer.h>
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/PathQueries.h>
+#include <qelmetadata/Providers.h>
 #include <qelmetadata/SchemaRegistry.h>
 
 #include "support/MetadataFixtures.h"
@@ -107,6 +109,7 @@ TEST_F(CustomSchemas, CharactersXMLCannotHoldAreWrittenAsReplacements) {
       {"U+FFFE", u"a\uFFFEz", u"a\uFFFDz"},
       {"U+FFFF", u"a\uFFFFz", u"a\uFFFDz"},
       {"characters XML holds are kept", u"\uFFFD\uFDD0\U0010FFFD\u0080", u"\uFFFD\uFDD0\U0010FFFD\u0080"},
+      {"DEL, which XML holds, is kept", u"a\u007Fz\u007F", u"a\u007Fz\u007F"},
   };
   std::vector<std::pair<std::string, Row const*>> written;
   Initialize();
@@ -131,6 +134,33 @@ TEST_F(CustomSchemas, CharactersXMLCannotHoldAreWrittenAsReplacements) {
     ASSERT_EQ(loaded->properties.size(), 1u) << entry.second->what;
     EXPECT_EQ(loaded->properties[0]->label, entry.second->loaded) << entry.second->what;
   }
+}
+
+// A schema file may name a property with a text that is no XML name (the file is the user's to
+// edit): a value set there is refused, and the sidecar it would have gone to stays readable.
+TEST_F(CustomSchemas, AValueOfAPropertyNamedByNoXMLNameIsRefusedAndTheSidecarStaysReadable) {
+  std::string const uri = "http://ns.korvel.example/qelmetadata/1.0/custom/odd/";
+  folder.WriteFile("Odd.xml", "<customSchema namespace='" + uri +
+                                  "' prefix='odd'><property name='ta\xC3\x97ke' kind='text'/>"
+                                  "<property name='Take' kind='text'/></customSchema>");
+  Initialize();
+  auto const schema = NamespaceDefinition(uri);
+  ASSERT_TRUE(schema);
+  ASSERT_EQ(schema->properties.size(), 2u);
+  Path const odd = CreatePathFromSchemaProperty(schema, schema->properties[0]);
+  Path const take = CreatePathFromSchemaProperty(schema, schema->properties[1]);
+
+  qeltest::TemporaryFolder media;
+  media.WriteFile("clip.xmp", qeltest::XMPPacket(""));
+  {
+    auto const provider = boost::make_shared<FileProvider>(media.FilePath16("clip.xmp"));
+    EXPECT_FALSE(qeltest::SetTextAt(provider, odd, "first"));
+    EXPECT_TRUE(qeltest::SetTextAt(provider, take, "second"));
+    EXPECT_FALSE(provider->HasUnsavedChanges());
+  }
+  auto const reopened = boost::make_shared<FileProvider>(media.FilePath16("clip.xmp"));
+  EXPECT_EQ(qeltest::TextAt(reopened, take), "second");
+  EXPECT_EQ(qeltest::TextAt(reopened, odd), "");
 }
 
 TEST_F(CustomSchemas, NewDefinitionsTakeTheirLabelsFromLocalisationStrings) {
