@@ -13,11 +13,16 @@
 //   </definitions>
 //
 // Namespaces are named by key ("dc", "stEvt"), never by URI. Entries are linked to their types
-// once every file has been read, so a file may use a type that a later one defines.
+// once every file has been read, so a file may use a type that a later one defines. A field whose
+// type leads back to the type that holds it (directly, as an array's items, or through other
+// types) is an error: linking it would make the definitions hold themselves, a structure of
+// endless depth that shared pointers could never free.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
@@ -43,6 +48,7 @@ struct PendingEntry {
   std::string type;
   std::string array;
   std::string where;
+  std::string owner;  // the id of the type a field belongs to; empty for a schema's property
 };
 
 /// Entries waiting for their types, across all files of one load.
@@ -138,8 +144,9 @@ class FileParser {
     entry.readOnly = Get(attrs, "readOnly") == "true";
   }
 
-  void AddPending(boost::shared_ptr<EntryDefinition> const& entry, Attributes const& attrs) {
-    PendingEntry pending{entry, Get(attrs, "type"), Get(attrs, "array"), name_ + ": " + entry->name};
+  void AddPending(boost::shared_ptr<EntryDefinition> const& entry, Attributes const& attrs,
+                  std::string const& owner = std::string()) {
+    PendingEntry pending{entry, Get(attrs, "type"), Get(attrs, "array"), name_ + ": " + entry->name, owner};
     if (pending.type.empty() == pending.array.empty()) {
       Error(entry->name + ": exactly one of type and array is needed");
       return;
@@ -200,7 +207,7 @@ class FileParser {
           Has(attrs, "ns") ? NamespaceForKey(Get(attrs, "ns")) : typeNamespace_;
       if (field->propertyNamespace.empty()) Error(field->name + ": field without namespace");
       currentType_->fields.push_back(field);
-      AddPending(field, attrs);
+      AddPending(field, attrs, currentType_->name);
       fieldEntry_ = field;
     } else if (element == "choice") {
       auto target = fieldEntry_ ? boost::shared_ptr<EntryDefinition>(fieldEntry_) : current_;
@@ -249,11 +256,51 @@ void ParseDefinitionFile(std::string const& name, std::string const& text, Regis
   FileParser(name, registry).Parse(text);
 }
 
+namespace {
+
+/// The type an entry takes its fields from: its own, or its items' for an array.
+std::string const& FieldSource(PendingEntry const& p) {
+  static std::string const none;
+  if (!p.array.empty()) return p.entry->itemTypeId ? *p.entry->itemTypeId : none;
+  return p.type;
+}
+
+/// For each type, the types its fields take their fields from.
+using TypeGraph = std::map<std::string, std::vector<std::string>>;
+
+bool Reaches(TypeGraph const& graph, std::string const& from, std::string const& to) {
+  std::vector<std::string const*> pending{&from};
+  std::set<std::string> seen{from};
+  while (!pending.empty()) {
+    std::string const& type = *pending.back();
+    pending.pop_back();
+    if (type == to) return true;
+    auto const next = graph.find(type);
+    if (next == graph.end()) continue;
+    for (std::string const& target : next->second) {
+      if (seen.insert(target).second) pending.push_back(&target);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void ResolveDefinitions(Registry& registry) {
   std::vector<PendingEntry> pending;
   pending.swap(Pending());
+  TypeGraph graph;
+  for (auto const& p : pending) {
+    if (!p.owner.empty() && !FieldSource(p).empty()) graph[p.owner].push_back(FieldSource(p));
+  }
   for (auto const& p : pending) {
     EntryDefinition& entry = *p.entry;
+    if (!p.owner.empty() && !FieldSource(p).empty() && Reaches(graph, FieldSource(p), p.owner)) {
+      registry.loadErrors.push_back(p.where + ": type " + FieldSource(p) + " leads back to " +
+                                    p.owner + ", which holds this field");
+      entry.primitiveType = boost::none;
+      continue;
+    }
     if (!p.array.empty()) {
       entry.arrayForm = ArrayFormFromName(p.array);
       auto const item = entry.itemTypeId ? registry.types.find(*entry.itemTypeId) : registry.types.end();

@@ -1,6 +1,7 @@
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/SchemaRegistry.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
@@ -133,4 +134,55 @@ TEST(DefinitionFiles, ProblemsAreReportedNotFatal) {
                               registry);
   detail::ResolveDefinitions(registry);
   EXPECT_GE(registry.loadErrors.size(), 4u) << ::testing::PrintToString(registry.loadErrors);
+}
+
+namespace {
+
+/// Whether entry can reach itself through fields and array items.
+bool HoldsItself(EntryDefinition const* entry, std::vector<EntryDefinition const*>& path) {
+  if (std::find(path.begin(), path.end(), entry) != path.end()) return true;
+  path.push_back(entry);
+  bool found = entry->itemEntry && HoldsItself(entry->itemEntry.get(), path);
+  for (auto const& field : entry->fields) found = found || HoldsItself(field.get(), path);
+  path.pop_back();
+  return found;
+}
+
+}  // namespace
+
+// A type that holds itself, directly, as an array's items or through another type, would never be
+// freed: such a field is reported and left without a type, the others are linked as usual (the
+// leak checker of the sanitizer build sees any cycle left).
+TEST(DefinitionFiles, ATypeThatLeadsBackToItselfIsAnErrorAndHoldsNoCycle) {
+  detail::Registry registry;
+  detail::ParseDefinitionFile(
+      "self.xml",
+      "<definitions><type id='text' primitive='text'/>"
+      "<type id='Node' primitive='struct' ns='dc'><field name='next' type='Node'/>"
+      "<field name='label' type='text'/></type>"
+      "<type id='List' primitive='struct' ns='dc'><field name='items' array='seq' itemType='List'/></type>"
+      "<type id='A' primitive='struct' ns='dc'><field name='b' type='B'/></type>"
+      "<type id='B' primitive='struct' ns='dc'><field name='a' array='bag' itemType='A'/>"
+      "<field name='label' type='text'/></type>"
+      "<schema ns='xmp'><property name='Tree' type='Node'/><property name='Pair' type='A'/></schema>"
+      "</definitions>",
+      registry);
+  detail::ResolveDefinitions(registry);
+
+  std::vector<std::string> reported;
+  for (auto const& e : registry.loadErrors) {  // "self.xml: <field>: ..."
+    std::size_t const start = e.find(": ") + 2;
+    reported.push_back(e.substr(start, e.find(':', start) - start));
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"next", "items", "b", "a"}))
+      << ::testing::PrintToString(registry.loadErrors);
+  for (auto const& [id, type] : registry.types) {
+    std::vector<EntryDefinition const*> path;
+    EXPECT_FALSE(HoldsItself(type.get(), path)) << id;
+  }
+  auto const tree = registry.byNamespace.at(ns::kXMPBasic)->properties.at(0);
+  EXPECT_EQ(tree->primitiveType, kPrimitiveType_Structure);
+  ASSERT_EQ(tree->fields.size(), 2u);
+  EXPECT_FALSE(tree->fields[0]->primitiveType) << "the field that leads back has no type";
+  EXPECT_EQ(tree->fields[1]->primitiveType, kPrimitiveType_Text);
 }
