@@ -1,6 +1,10 @@
 // Parse time of a 5 MB XMP packet (a speech transcript's markers, a script's dialogue and the
 // usual schemas) against a bare expat pass over the same bytes: namespace processing on, no
 // handlers. After the runs the program prints the ratio of the two times.
+//
+// Then packets that each declare 1,000 namespaces the process has not seen, all under the prefix
+// "p", as files of many sources do: the parse time of the 40th such packet of the process against
+// the 1st. After the runs the program prints their ratio.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -76,6 +80,39 @@ void BM_ParseXMP(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseXMP)->Unit(benchmark::kMillisecond);
 
+constexpr int kNamespacesPerPacket = 1000;
+constexpr int kLastFloodPacket = 40;
+
+/// A packet whose every property lies in a namespace of its own, declared under the prefix "p"
+/// and never used before in this process.
+std::string NamespaceFloodPacket() {
+  static int packetCount = 0;
+  std::string const run = "http://flood.example/" + std::to_string(++packetCount) + "/";
+  std::string packet = std::string("<x:xmpmeta xmlns:x=\"") + ns::kPacketWrapper + "\"><rdf:RDF xmlns:rdf=\"" +
+                       ns::kRDF + "\"><rdf:Description rdf:about=\"\">";
+  for (int i = 0; i < kNamespacesPerPacket; ++i)
+    packet += "<p:value xmlns:p=\"" + run + std::to_string(i) + "\">v</p:value>";
+  return packet + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+/// The parse of the nth packet of NamespaceFloodPacket: each iteration first parses n - 1 others
+/// (not timed), so every iteration's timed packet is the nth of its series.
+void BM_NthPacketDeclaringNewNamespaces(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::int64_t i = 1; i < state.range(0); ++i) korvel::xmp::XMPMeta::Parse(NamespaceFloodPacket());
+    std::string const packet = NamespaceFloodPacket();
+    state.ResumeTiming();
+    korvel::xmp::XMPMetaPtr meta = korvel::xmp::XMPMeta::Parse(packet);
+    benchmark::DoNotOptimize(meta.get());
+  }
+}
+BENCHMARK(BM_NthPacketDeclaringNewNamespaces)
+    ->Arg(1)
+    ->Arg(kLastFloodPacket)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 /// Prints as usual and keeps each benchmark's time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -87,11 +124,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto const expat = times_.find("BM_BareExpat");
-    auto const parse = times_.find("BM_ParseXMP");
-    if (expat != times_.end() && parse != times_.end() && expat->second > 0)
+    double const expat = Time("BM_BareExpat");
+    double const parse = Time("BM_ParseXMP");
+    if (expat > 0 && parse > 0)
       std::printf("packet %zu bytes; parse time / bare expat time = %.2f (target: at most 3)\n",
-                  Packet().size(), parse->second / expat->second);
+                  Packet().size(), parse / expat);
+    std::string const flood = "BM_NthPacketDeclaringNewNamespaces/";
+    double const first = Time(flood + "1/iterations:5");
+    double const last = Time(flood + std::to_string(kLastFloodPacket) + "/iterations:5");
+    if (first > 0 && last > 0)
+      std::printf("packets declaring %d new namespaces each: 1st %.2f ms, %dth %.2f ms, ratio %.2f "
+                  "(target: at most 3)\n",
+                  kNamespacesPerPacket, first, kLastFloodPacket, last, last / first);
+  }
+
+  /// The median of a benchmark's repetitions when it was repeated, else its one time; 0 when it
+  /// did not run.
+  double Time(std::string const& name) const {
+    for (std::string const& key : {name + "_median", name}) {
+      auto const found = times_.find(key);
+      if (found != times_.end()) return found->second;
+    }
+    return 0;
   }
 
  private:
