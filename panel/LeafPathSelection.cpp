@@ -59,22 +59,7 @@ bool IsLeafPath(Path const& path) {
   return IsRangeEmpty(qelmetadata::ChildPaths(path));
 }
 
-Path SelectionPathOf(Path const& leaf) {
-  std::string const& from = leaf.propertyPath;
-  if (from.find('[') == std::string::npos) return leaf;
-  Path held = leaf;
-  std::string& to = held.propertyPath;
-  to.clear();
-  std::size_t copied = 0;
-  for (std::size_t open = from.find('['); open != std::string::npos; open = from.find('[', copied)) {
-    std::size_t const close = from.find(']', open);
-    if (close == std::string::npos) break;
-    to.append(from, copied, open + 1 - copied).append("1");
-    copied = close;
-  }
-  to.append(from, copied, std::string::npos);
-  return held;
-}
+Path SelectionPathOf(Path const& leaf) { return qelmetadata::PathWithFirstItems(leaf); }
 
 void SelectLeafPath(PathSet& paths, Path const& path) {
   if (IsLeafPath(path)) paths.insert(path);

@@ -286,6 +286,12 @@ PathRange DescendantLeafPaths(Path const& path) {
   return MakePathRange(std::move(leaves));
 }
 
+Path PathWithFirstItems(Path const& path) {
+  Path first = path;
+  first.propertyPath = WithFirstItems(path.propertyPath);
+  return first;
+}
+
 bool IsPathAnArray(Path const& path, bool includeSimpleArrays) {
   auto const kind = PrimitiveTypeOfPath(path);
   if (!kind) return false;

@@ -57,6 +57,10 @@ PathRange ChildPaths(Path const& path);
 PathRange DescendantLeafPaths(boost::shared_ptr<SchemaDefinition> const& schema);
 PathRange DescendantLeafPaths(Path const& path);
 
+/// The path with every array index written as [1], as DescendantLeafPaths names its leaves:
+/// "History[3]/stEvt:action" gives "History[1]/stEvt:action". Flag and names are kept.
+Path PathWithFirstItems(Path const& path);
+
 /// True for an array of structures; for a simple array only when includeSimpleArrays is set.
 bool IsPathAnArray(Path const& path, bool includeSimpleArrays);
 
