@@ -378,4 +378,13 @@ TEST_F(TreeTest, OpeningAndClosingInALongTreeLeavesEveryRowWhereAFullLayoutPutsI
     EXPECT_EQ(content->UI_GetChildCount(), index);
     EXPECT_EQ(tree->GetScrollView()->GetContentSize().y, 20.0f * static_cast<float>(index));
   }
+  // A click in view reaches what the cell of the row under it holds.
+  boost::intrusive_ptr<controls::UI_Button> button(new controls::UI_Button(u"Go"));
+  auto const cell = rows["t11c1"]->GetCellView(0);
+  cell->ChildPushBack(button);
+  button->UI_SetLocalRectF(ui::RectT<float>(0, 0, 40, 20));
+  testsupport::Counter clicks;
+  button->NotifyWhenChanged(clicks.Notifier());
+  window->ClickNode(button.get());
+  EXPECT_EQ(clicks.calls, 1);
 }

@@ -23,6 +23,8 @@ class TreeContentView : public ui::UI_SubView {
   explicit TreeContentView(UI_MultiColumnTree* tree) : tree_(tree) {}
   void UI_Draw(Pictor* pictor) const override;
   bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
+  /// Laid out, the cells at a point are those of the row there (a row's cells lie in its band).
+  UI_Node* UI_GetChildAtPoint(PointT<float> const& point) const override;
   /// Keeps the cell views in display order, so that Tab moves through them in that order.
   void Order(std::vector<ui::UI_Node*> const& order) { ReorderChildren(order); }
   /// Takes the given cell views out in one pass (a row at a time would be quadratic).
@@ -471,6 +473,18 @@ void TreeContentView::UI_Draw(Pictor* pictor) const {
     }
   }
   ui::UI_SubView::UI_Draw(pictor);
+}
+
+ui::UI_Node* TreeContentView::UI_GetChildAtPoint(PointT<float> const& point) const {
+  UI_MultiColumnTree const& tree = *tree_;
+  if (tree.layoutPending_) return UI_SubView::UI_GetChildAtPoint(point);
+  UI_MultiColumnTree::RowP const row = tree.RowAtContentY(point.y);
+  if (!row) return nullptr;
+  for (std::size_t c = row->cells_.size(); c-- > 0;) {
+    ui::UI_SubView* const cell = row->cells_[c].get();
+    if (cell->UI_IsShown() && cell->UI_GetLocalRectF(true).Contains(point)) return cell;
+  }
+  return nullptr;
 }
 
 bool TreeContentView::UI_DoMouseEvent(UI_Node*, MouseEvent const& event) {

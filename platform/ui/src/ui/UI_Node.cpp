@@ -84,6 +84,14 @@ PointT<float> UI_Node::UI_GetRecommendedSize(SupplierInterface const*) const {
   return PointT<float>(frame_.width, frame_.height);
 }
 
+UI_Node* UI_Node::UI_GetChildAtPoint(PointT<float> const& point) const {
+  for (std::size_t i = children_.size(); i-- > 0;) {
+    UI_Node* child = children_[i].get();
+    if (child->UI_IsShown() && child->frame_.Contains(point)) return child;
+  }
+  return nullptr;
+}
+
 bool UI_Node::UI_IsChildOf(UI_Node const* ancestor) const {
   if (ancestor == nullptr) return false;
   for (UI_Node const* n = this; n != nullptr; n = n->parent_) {

@@ -91,14 +91,11 @@ UI_Node* UI_NodeManager::GetTopWindow() const { return windows_.empty() ? nullpt
 
 UI_Node* UI_NodeManager::HitTest(UI_Node* node, PointT<float> const& point) const {
   if (!node->UI_IsShown()) return nullptr;
-  for (std::size_t i = node->UI_GetChildCount(); i-- > 0;) {
-    UI_Node* child = node->UI_GetChild(i);
-    RectT<float> const frame = child->UI_GetLocalRectF(true);
-    if (child->UI_IsShown() && frame.Contains(point)) {
-      if (UI_Node* hit = HitTest(child, PointT<float>(point.x - frame.x, point.y - frame.y))) return hit;
-    }
-  }
-  return node;
+  UI_Node* const child = node->UI_GetChildAtPoint(point);
+  if (child == nullptr) return node;
+  RectT<float> const frame = child->UI_GetLocalRectF(true);
+  UI_Node* const hit = HitTest(child, PointT<float>(point.x - frame.x, point.y - frame.y));
+  return hit != nullptr ? hit : node;
 }
 
 bool UI_NodeManager::DispatchMouseEvent(MouseEvent const& windowEvent) {

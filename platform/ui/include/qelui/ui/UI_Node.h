@@ -79,6 +79,9 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   virtual bool UI_GainKeyboardFocus();
   /// The size the node would like; the base gives its current size.
   virtual PointT<float> UI_GetRecommendedSize(SupplierInterface const* supplier) const;
+  /// The child that a point of this node's coordinates falls on: the last shown child whose frame
+  /// holds it, or null. A node that knows where its children lie may find it without the scan.
+  virtual UI_Node* UI_GetChildAtPoint(PointT<float> const& point) const;
 
   // Tree.
   UI_Node* UI_GetParentNode() const { return parent_; }
