@@ -133,8 +133,8 @@ void StoreWordInMarker(WordInfo const& word, XMPTemporalMetadataInfo& marker) {
                     Info::kInfoField_Probability}) {
     marker.SetMarkerField(field, MarkerField(stored, field));
   }
-  marker.startTicks = stored.startTicks;
-  marker.durationTicks = stored.durationTicks;
+  if (marker.startTicks != stored.startTicks) marker.SetStartTicks(stored.startTicks);
+  if (marker.durationTicks != stored.durationTicks) marker.SetDurationTicks(stored.durationTicks);
 
   // The word's parameters take the place of the first ones with their keys; a missing "primary"
   // goes before the first "secondary", a missing "secondary" to the end.
@@ -162,7 +162,7 @@ void StoreWordInMarker(WordInfo const& word, XMPTemporalMetadataInfo& marker) {
   }
   if (!primaryPlaced && wordPrimary != nullptr) params.push_back(*wordPrimary);
   if (!secondaryPlaced && wordSecondary != nullptr) params.push_back(*wordSecondary);
-  if (params != marker.cuePointParams) marker.cuePointParams = std::move(params);
+  if (params != marker.cuePointParams) marker.SetCuePointParams(std::move(params));
 }
 
 // --- Tracks and paths ----------------------------------------------------------------------------

@@ -182,7 +182,7 @@ TEST_F(TranscriptWordModelTest, StoringAWordKeepsWhatTheWordDoesNotCarry) {
        {XMPCuePointParam("primary", "p"), XMPCuePointParam("secondary", "s")}},
   };
   for (Case const& c : cases) {
-    marker.cuePointParams = c.stored;
+    marker.SetCuePointParams(c.stored);
     WordInfo const word(c.primary, c.secondary, u"Harbour", -1, Frames(3), Frames(6), u"Ben");
     StoreWordInMarker(word, marker);
     EXPECT_EQ(marker.cuePointParams, c.written) << c.what;

@@ -19,6 +19,8 @@
 #include <qelcore/Guid.h>
 #include <qelmediatypes/TickTime.h>
 
+#include "XMPMarkerLedger.h"
+
 using korvel::xmp::OptionBits;
 using korvel::xmp::XMPMeta;
 namespace ns = korvel::xmp::ns;
@@ -138,7 +140,7 @@ bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const&
     bool const own = fieldNS == DynamicMediaNS();
     if (own && name == "cuePointParams") {
       if (!IsUnqualified(field, korvel::xmp::kProp_ValueIsArray) ||
-          !ReadCuePointParams(field, marker.cuePointParams)) {
+          !ReadCuePointParams(field, marker.values_.cuePointParams)) {
         return false;
       }
       continue;
@@ -146,7 +148,7 @@ bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const&
     if (!IsPlainValue(field.Options())) return false;
     std::string const& value = field.Value();
     if (!own) {
-      marker.extraFields_.push_back({fieldNS, name, value});
+      marker.values_.extraFields.push_back({fieldNS, name, value});
       continue;
     }
     if (name == "startTime" || name == "duration") {
@@ -154,7 +156,7 @@ bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const&
       std::int64_t frames = 0;
       std::int64_t ticks = 0;
       if (!ParseInteger(value, frames) || !FramesToTicks(frames, rate, ticks)) return false;
-      (isStart ? marker.startTicks : marker.durationTicks) = ticks;
+      (isStart ? marker.values_.startTicks : marker.values_.durationTicks) = ticks;
       Info::StoredTime& stored = isStart ? marker.stored_.start : marker.stored_.duration;
       stored.read = true;
       stored.ticks = ticks;
@@ -179,7 +181,7 @@ bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const&
         break;
       }
     }
-    if (!known) marker.extraFields_.push_back({fieldNS, name, value});
+    if (!known) marker.values_.extraFields.push_back({fieldNS, name, value});
   }
   if (!marker.stored_.duration.read) {
     // A marker without duration is a point in time; written back without duration while that
@@ -188,8 +190,6 @@ bool MarkerReader::Read(korvel::xmp::XMPNodeRef const& node, XMPFrameRate const&
     marker.stored_.duration.absent = true;
     marker.stored_.duration.ticks = 0;
   }
-  marker.stored_.params = marker.cuePointParams;
-  marker.stored_.changed = false;
   return haveStart;
 }
 
@@ -310,8 +310,8 @@ std::uint64_t XMPDocOpsTemporal::MarkerDigest(XMPTemporalMetadataInfo const& mar
     digest.Add(param.Key());
     digest.Add(param.Value());
   }
-  digest.AddNumber(marker.extraFields_.size());
-  for (Info::ExtraField const& extra : marker.extraFields_) {
+  digest.AddNumber(marker.GetExtraFields().size());
+  for (Info::ExtraField const& extra : marker.GetExtraFields()) {
     digest.Add(extra.fieldNamespace);
     digest.Add(extra.fieldName);
     digest.Add(extra.value);
@@ -429,7 +429,9 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
 
   XMPTrack& track = tracks_.emplace_back(type, name, rate);
   track.markers_ = std::move(markers);
+  for (auto& entry : track.markers_) XMPMarkerLedger::Adopt(entry.second, track.ledger_, entry.first);
   track.itemIndex_ = index;
+  track.storedCount_ = static_cast<std::int32_t>(track.markers_.size());
   track.digestSum_ = digestSum;
   return true;
 }
@@ -537,17 +539,85 @@ void PatchParams(XMPMeta& xmp, std::string const& itemPath,
 
 }  // namespace
 
-bool XMPDocOpsTemporal::NeedsWriting(XMPTemporalMetadataInfo const& marker) {
-  Info::Stored const& stored = marker.stored_;
-  return stored.item == 0 || stored.changed || marker.startTicks != stored.start.ticks ||
-         marker.durationTicks != stored.duration.ticks || marker.cuePointParams != stored.params;
+bool XMPDocOpsTemporal::FindListedMarkers(XMPTrack& track,
+                                          std::vector<MarkerListIterator>& markers) {
+  // Each listed marker is found among the markers of its key; equal keys keep their order.
+  struct Found {
+    MarkerListIterator it;
+    std::size_t rank;
+  };
+  std::vector<Found> found;
+  for (Info* marker : track.ledger_->changed) {
+    if (marker == nullptr) continue;
+    auto const range = track.markers_.equal_range(marker->stored_.key);
+    std::size_t rank = 0;
+    auto it = range.first;
+    while (it != range.second && &it->second != marker) {
+      ++it;
+      ++rank;
+    }
+    if (it == range.second) return false;
+    found.push_back({it, rank});
+  }
+  std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) {
+    return a.it->first != b.it->first ? a.it->first < b.it->first : a.rank < b.rank;
+  });
+  markers.clear();
+  for (Found const& f : found) markers.push_back(f.it);
+  return true;
+}
+
+void XMPDocOpsTemporal::AdoptEveryMarker(XMPTrack& track) {
+  std::shared_ptr<XMPMarkerLedger> const old = track.ledger_;
+  std::shared_ptr<XMPMarkerLedger> const fresh = std::make_shared<XMPMarkerLedger>();
+  // A marker taken out of the list but still alive holds the old ledger, which no longer counts
+  // for the track: put back, it is a new marker.
+  fresh->removed = std::move(old->removed);
+  old->removed.clear();
+  std::vector<bool> present(static_cast<std::size_t>(track.storedCount_) + 1, false);
+  std::uint64_t digestSum = 0;
+  for (auto& entry : track.markers_) {
+    Info::Stored& stored = entry.second.stored_;
+    bool listed = false;
+    if (stored.ledger == old) {
+      listed = stored.listed >= 0;
+      stored.ledger.reset();
+      stored.listed = -1;
+    } else {
+      // Another track's marker (moved over as a node) leaves that track; a copy has no ledger.
+      XMPMarkerLedger::Release(entry.second);
+      stored.item = 0;
+    }
+    if (stored.item > 0 && stored.item <= track.storedCount_ && !present[stored.item]) {
+      present[stored.item] = true;
+      digestSum += stored.digest;
+    } else {
+      stored.item = 0;
+    }
+    XMPMarkerLedger::Adopt(entry.second, fresh, entry.first);
+    if (listed || stored.item == 0) fresh->List(entry.second);
+  }
+  for (auto const& removed : fresh->removed) {
+    if (removed.first > 0 && removed.first <= track.storedCount_) present[removed.first] = true;
+    digestSum += removed.second;
+  }
+  // Items whose markers left the list without being destroyed go as removed ones do.
+  for (std::int32_t item = 1; item <= track.storedCount_; ++item) {
+    if (!present[item]) fresh->removed.emplace_back(item, 0);
+  }
+  old->changed.clear();
+  track.ledger_ = fresh;
+  track.digestSum_ = digestSum;
 }
 
 std::vector<MarkerListIterator> XMPDocOpsTemporal::MarkersToWrite(XMPTrack& track) {
   std::vector<MarkerListIterator> markers;
-  for (auto it = track.markers_.begin(); it != track.markers_.end(); ++it) {
-    if (NeedsWriting(it->second)) markers.push_back(it);
+  if (track.markers_.size() == track.ledger_->owned && FindListedMarkers(track, markers)) {
+    return markers;
   }
+  // Markers were put into or taken out of the list directly: every marker is looked at once.
+  AdoptEveryMarker(track);
+  FindListedMarkers(track, markers);
   return markers;
 }
 
@@ -565,8 +635,6 @@ void XMPDocOpsTemporal::MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& mar
   record(stored.duration, marker.durationTicks);
   if (stored.item > 0) track.digestSum_ -= stored.digest;
   stored.item = item;
-  stored.changed = false;
-  stored.params = marker.cuePointParams;
   stored.digest = MarkerDigest(marker);
   track.digestSum_ += stored.digest;
 }
@@ -610,19 +678,19 @@ void XMPDocOpsTemporal::PatchMarker(XMPMeta& xmp, std::string const& markersPath
   if (marker.cuePointParams != stored.cuePointParams) {
     PatchParams(xmp, itemPath, stored.cuePointParams, marker.cuePointParams);
   }
-  if (marker.extraFields_ != stored.extraFields_) {
+  if (marker.GetExtraFields() != stored.GetExtraFields()) {
     auto const same = [](Info::ExtraField const& a, Info::ExtraField const& b) {
       return a.fieldNamespace == b.fieldNamespace && a.fieldName == b.fieldName;
     };
-    for (Info::ExtraField const& old : stored.extraFields_) {
-      bool const kept = std::any_of(marker.extraFields_.begin(), marker.extraFields_.end(),
+    for (Info::ExtraField const& old : stored.GetExtraFields()) {
+      bool const kept = std::any_of(marker.GetExtraFields().begin(), marker.GetExtraFields().end(),
                                     [&](Info::ExtraField const& extra) { return same(old, extra); });
       if (!kept) xmp.DeleteStructField(kDM, itemPath, old.fieldNamespace, old.fieldName);
     }
-    for (Info::ExtraField const& extra : marker.extraFields_) {
-      auto const old = std::find_if(stored.extraFields_.begin(), stored.extraFields_.end(),
+    for (Info::ExtraField const& extra : marker.GetExtraFields()) {
+      auto const old = std::find_if(stored.GetExtraFields().begin(), stored.GetExtraFields().end(),
                                     [&](Info::ExtraField const& o) { return same(o, extra); });
-      if (old == stored.extraFields_.end() || old->value != extra.value) {
+      if (old == stored.GetExtraFields().end() || old->value != extra.value) {
         xmp.SetStructField(kDM, itemPath, extra.fieldNamespace, extra.fieldName,
                            extra.value.c_str());
       }
@@ -646,7 +714,7 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
     return false;
   }
   // The digest of every stored item, by item, as the document knows it.
-  std::vector<std::uint64_t> expected(track.markers_.size() + track.removed_.size() + 1, 0);
+  std::vector<std::uint64_t> expected(track.markers_.size() + track.ledger_->removed.size() + 1, 0);
   std::vector<bool> known(expected.size(), false);
   auto const note = [&](std::int32_t item, std::uint64_t digest) {
     if (item <= 0 || static_cast<std::size_t>(item) >= expected.size() || known[item]) return false;
@@ -660,7 +728,7 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
     if (!note(entry.second.stored_.item, entry.second.stored_.digest)) return false;
     ++stored;
   }
-  for (auto const& removed : track.removed_) {
+  for (auto const& removed : track.ledger_->removed) {
     if (!note(removed.first, removed.second)) return false;
     ++stored;
   }
@@ -684,13 +752,14 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
 void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track,
                                          std::vector<MarkerListIterator> const& writes) {
   std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
-  if (!track.removed_.empty()) {
+  if (!track.ledger_->removed.empty()) {
     std::vector<std::int32_t> gone;
-    for (auto const& removed : track.removed_) {
+    for (auto const& removed : track.ledger_->removed) {
       gone.push_back(removed.first);
       track.digestSum_ -= removed.second;
     }
-    track.removed_.clear();
+    track.ledger_->removed.clear();
+    track.storedCount_ -= static_cast<std::int32_t>(gone.size());
     std::sort(gone.begin(), gone.end());
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
       xmp.DeleteArrayItem(kDM, markersPath, *it);
@@ -725,14 +794,16 @@ void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track,
     WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item), marker,
                 track.frameRate_);
     MarkStored(track, marker, item);
+    ++track.storedCount_;
   }
+  track.ledger_->ClearChanges();
 }
 
 void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
   std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
   xmp.DeleteProperty(kDM, markersPath);
   xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
-  track.removed_.clear();
+  track.ledger_->removed.clear();
   track.digestSum_ = 0;
   std::int32_t item = 0;
   for (auto& entry : track.markers_) {
@@ -744,6 +815,8 @@ void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
     marker.stored_.item = 0;  // its digest is no longer part of the sum
     MarkStored(track, marker, item);
   }
+  track.storedCount_ = item;
+  track.ledger_->ClearChanges();
 }
 
 // --- Saving and the history ----------------------------------------------------------------------
@@ -834,7 +907,10 @@ bool XMPDocOpsTemporal::PrepareForSave(char const* softwareAgent, std::uint32_t)
     // A track whose item is gone is not written anywhere else.
     if (!TrackItemExists(xmp, track)) continue;
     std::vector<MarkerListIterator> writes = MarkersToWrite(track);
-    if (writes.empty() && track.removed_.empty()) continue;
+    if (writes.empty() && track.ledger_->removed.empty()) {
+      track.ledger_->ClearChanges();  // what is left names markers destroyed since
+      continue;
+    }
     bool const whole = !unchangedSince && !IsTrackAsStored(xmp, track);
     edits.push_back({&track, whole, std::move(writes)});
   }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "XMPMarkerLedger.h"
+
 namespace {
 
 // Bounds that keep every conversion between frames and ticks inside 128-bit arithmetic.
@@ -44,7 +46,9 @@ std::string XMPFrameRate::ToString() const {
 }
 
 XMPTrack::XMPTrack(std::string const& type, std::string const& name, XMPFrameRate const& frameRate)
-    : type_(type), name_(name), frameRate_(frameRate) {}
+    : ledger_(std::make_shared<XMPMarkerLedger>()), type_(type), name_(name), frameRate_(frameRate) {}
+
+XMPTrack::~XMPTrack() { ledger_->closed = true; }
 
 MarkerListIterator XMPTrack::AddMarker(MarkerListIterator position,
                                        XMPTemporalMetadataInfo const& marker) {
@@ -53,13 +57,15 @@ MarkerListIterator XMPTrack::AddMarker(MarkerListIterator position,
                     (position == markers_.begin() || std::prev(position)->first <= start);
   // A hint whose neighbours bound the key is where the multimap inserts, immediately before it;
   // the upper bound of the key is always such a hint.
-  return markers_.insert(fits ? position : markers_.upper_bound(start),
-                         MarkerList::value_type(start, marker));
+  MarkerListIterator const added = markers_.insert(fits ? position : markers_.upper_bound(start),
+                                                   MarkerList::value_type(start, marker));
+  XMPMarkerLedger::Adopt(added->second, ledger_, start);
+  ledger_->List(added->second);
+  return added;
 }
 
 void XMPTrack::RemoveMarker(MarkerListIterator marker) {
   if (marker == markers_.end()) return;
-  XMPTemporalMetadataInfo::Stored const& stored = marker->second.stored_;
-  if (stored.item > 0) removed_.emplace_back(stored.item, stored.digest);
+  // The marker tells the ledger as it goes.
   markers_.erase(marker);
 }

@@ -536,7 +536,7 @@ TEST(XMPDocOpsTemporalWriteTest, TimesFinerThanATickAreWrittenBackAsRead) {
   XMPTrack& track = opened.First();
   EXPECT_EQ(track.MarkerListIteratorBegin()->second.startTicks, 0);
   EXPECT_EQ(track.MarkerListIteratorBegin()->second.durationTicks, 2);
-  std::next(track.MarkerListIteratorBegin())->second.durationTicks = 5;  // changed: converted
+  std::next(track.MarkerListIteratorBegin())->second.SetDurationTicks(5);  // changed: converted
   opened.doc.TrackListChanged();
   ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
   EXPECT_EQ(StructField(*opened.xmp, "Tracks[1]/xmpDM:markers[1]", "startTime"), "7");
@@ -589,6 +589,163 @@ TEST(XMPDocOpsTemporalWriteTest, TextTheToolkitCannotStoreRaisesWithNothingWritt
   EXPECT_THROW(opened.doc.PrepareForSave(nullptr, 0), korvel::xmp::XMPException);
   EXPECT_EQ(opened.xmp->SerializeToBuffer(), before);
   EXPECT_TRUE(opened.doc.HasChanges());
+
+  // What the failed save did not write is written by the next one.
+  std::next(opened.doc.TrackListIteratorBegin())
+      ->MarkerListIteratorBegin()
+      ->second.SetMarkerField(Info::kInfoField_Speaker, "bell");
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  Opened reread(opened.xmp->SerializeToBuffer());
+  EXPECT_EQ(Names(reread.First()), (std::vector<std::string>{"A", "b"}));
+}
+
+// --- Which markers a save finds changed ----------------------------------------------------------
+
+/// The markers of the track, in list order, as values.
+std::vector<Info> Markers(XMPTrack& track) {
+  std::vector<Info> markers;
+  for (auto it = track.MarkerListIteratorBegin(); it != track.MarkerListIteratorEnd(); ++it) {
+    markers.push_back(it->second);
+  }
+  return markers;
+}
+
+// Every way a marker of a track can change reaches the next save, which writes it and leaves every
+// other marker's item exactly as stored: the setters, assignment, adding and removing, markers put
+// into or taken out of the marker list directly, a node moved to another key.
+TEST(XMPDocOpsTemporalChangeTest, EveryChangeOfAMarkerIsWrittenByTheNextSave) {
+  using Change = std::function<void(XMPTrack&)>;
+  auto const at = [](XMPTrack& track, int index) {
+    return std::next(track.MarkerListIteratorBegin(), index);
+  };
+  auto const word = [](char const* name, int frame) {
+    return Info(name, "", frame * kTicksPerFrame25, kTicksPerFrame25, "Speech", "", "", "", {}, "",
+                "");
+  };
+  struct Case {
+    char const* what;
+    Change change;
+    std::vector<std::string> names;             // by item after the save
+    std::vector<std::pair<int, int>> untouched;  // (item after, item before): the same nodes
+  } const cases[] = {
+      {"start set", [&](XMPTrack& t) { at(t, 1)->second.SetStartTicks(12 * kTicksPerFrame25); },
+       {"a", "b", "c", "d"}, {{1, 1}, {3, 3}, {4, 4}}},
+      {"duration set", [&](XMPTrack& t) { at(t, 2)->second.SetDurationTicks(7 * kTicksPerFrame25); },
+       {"a", "b", "c", "d"}, {{1, 1}, {2, 2}, {4, 4}}},
+      {"cue-point parameters set",
+       [&](XMPTrack& t) { at(t, 3)->second.SetCuePointParams({XMPCuePointParam("primary", "D")}); },
+       {"a", "b", "c", "d"}, {{1, 1}, {2, 2}, {3, 3}}},
+      {"text field set",
+       [&](XMPTrack& t) { at(t, 0)->second.SetMarkerField(Info::kInfoField_Speaker, "Ann"); },
+       {"a", "b", "c", "d"}, {{2, 2}, {3, 3}, {4, 4}}},
+      {"extra fields set",
+       [&](XMPTrack& t) { at(t, 1)->second.SetExtraFields({{ns::kDublinCore, "title", "t"}}); },
+       {"a", "b", "c", "d"}, {{1, 1}, {3, 3}, {4, 4}}},
+      {"assigned", [&](XMPTrack& t) { at(t, 2)->second = word("C", 21); }, {"a", "b", "C", "d"},
+       {{1, 1}, {2, 2}, {4, 4}}},
+      {"move-assigned from another track's marker",
+       [&](XMPTrack& t) {
+         XMPTrack other("Speech", "", XMPFrameRate{25, 1});
+         auto const source = other.AddMarker(other.MarkerListIteratorEnd(), word("B", 11));
+         at(t, 1)->second = std::move(source->second);
+         EXPECT_EQ(Field(source->second, Info::kInfoField_Name), "B");
+       },
+       {"a", "B", "c", "d"}, {{1, 1}, {3, 3}, {4, 4}}},
+      {"added", [&](XMPTrack& t) { t.AddMarker(at(t, 2), word("e", 15)); },
+       {"a", "b", "e", "c", "d"}, {{1, 1}, {2, 2}, {4, 3}, {5, 4}}},
+      {"removed", [&](XMPTrack& t) { t.RemoveMarker(at(t, 1)); }, {"a", "c", "d"},
+       {{1, 1}, {2, 3}, {3, 4}}},
+      {"inserted into the list directly",
+       [&](XMPTrack& t) { t.GetMarkerList().emplace(15 * kTicksPerFrame25, word("e", 15)); },
+       {"a", "b", "e", "c", "d"}, {{1, 1}, {2, 2}, {4, 3}, {5, 4}}},
+      {"erased from the list directly", [&](XMPTrack& t) { t.GetMarkerList().erase(at(t, 1)); },
+       {"a", "c", "d"}, {{1, 1}, {2, 3}, {3, 4}}},
+      {"erased and another inserted directly",
+       [&](XMPTrack& t) {
+         t.GetMarkerList().erase(at(t, 1));
+         t.GetMarkerList().emplace(15 * kTicksPerFrame25, word("e", 15));
+       },
+       {"a", "e", "c", "d"}, {{1, 1}, {3, 3}, {4, 4}}},
+      {"changed under another key",
+       [&](XMPTrack& t) {
+         auto node = t.GetMarkerList().extract(at(t, 2));
+         node.mapped().SetMarkerField(Info::kInfoField_Name, "C");
+         node.key() = 25 * kTicksPerFrame25;
+         t.GetMarkerList().insert(std::move(node));
+       },
+       {"a", "b", "C", "d"}, {{1, 1}, {2, 2}, {4, 4}}},
+      {"changed and changed back",
+       [&](XMPTrack& t) {
+         at(t, 0)->second.SetMarkerField(Info::kInfoField_Name, "x");
+         at(t, 0)->second.SetMarkerField(Info::kInfoField_Name, "a");
+         at(t, 3)->second.SetStartTicks(31 * kTicksPerFrame25);
+         at(t, 3)->second.SetStartTicks(30 * kTicksPerFrame25);
+       },
+       {"a", "b", "c", "d"}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {"changed, then removed",
+       [&](XMPTrack& t) {
+         at(t, 1)->second.SetStartTicks(12 * kTicksPerFrame25);
+         t.RemoveMarker(at(t, 1));
+       },
+       {"a", "c", "d"}, {{1, 1}, {2, 3}, {3, 4}}},
+  };
+  std::string const markers = "Tracks[1]/xmpDM:markers";
+  auto const item = [&](int i) { return markers + "[" + std::to_string(i) + "]"; };
+  for (Case const& c : cases) {
+    Opened opened(Packet(Track("Speech", "f25",
+                               Word("a", 0, 1) + Word("b", 10, 1) + Word("c", 20, 1) +
+                                   Marker("<xmpDM:startTime>30</xmpDM:startTime><xmpDM:name>d"
+                                          "</xmpDM:name><dc:title>theirs</dc:title>")) +
+                         Track("Comment", "f25", Word("note", 0, 1))));
+    XMPMeta const& xmp = *opened.xmp;
+    std::vector<std::vector<std::string>> before;
+    for (int i = 1; i <= 4; ++i) before.push_back(Nodes(xmp, item(i)));
+    std::vector<std::string> const otherTrack = Nodes(xmp, "Tracks[2]");
+    XMPTrack& track = opened.First();
+    c.change(track);
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
+
+    std::vector<std::string> names;
+    for (int i = 1; i <= xmp.CountArrayItems(ns::kXMPDynamicMedia, markers); ++i) {
+      names.push_back(StructField(xmp, item(i), "name"));
+    }
+    EXPECT_EQ(names, c.names) << c.what;
+    for (auto const& kept : c.untouched) {
+      EXPECT_EQ(Nodes(xmp, item(kept.first)), before[kept.second - 1])
+          << c.what << ": item " << kept.first;
+    }
+    EXPECT_EQ(Nodes(xmp, "Tracks[2]"), otherTrack) << c.what;
+    Opened reread(xmp.SerializeToBuffer());
+    EXPECT_EQ(Markers(reread.First()), Markers(track)) << c.what;
+
+    // The next change after the save is found as well.
+    std::prev(track.MarkerListIteratorEnd())->second.SetMarkerField(Info::kInfoField_Name, "last");
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << c.what;
+    Opened again(xmp.SerializeToBuffer());
+    EXPECT_EQ(Markers(again.First()), Markers(track)) << c.what;
+  }
+}
+
+// A marker taken out of the list and kept loses its item at the next save; put back later, it is
+// a new marker.
+TEST(XMPDocOpsTemporalChangeTest, AMarkerKeptOutsideTheListIsRemovedAndComesBackAsNew) {
+  Opened opened(Packet(Track("Speech", "f25", Word("a", 0, 1) + Word("b", 10, 1) + Word("c", 20, 1))));
+  XMPMeta const& xmp = *opened.xmp;
+  std::string const markers = "Tracks[1]/xmpDM:markers";
+  XMPTrack& track = opened.First();
+  auto node = track.GetMarkerList().extract(std::next(track.MarkerListIteratorBegin()));
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  EXPECT_EQ(Names(Opened(xmp.SerializeToBuffer()).First()), (std::vector<std::string>{"a", "c"}));
+
+  track.GetMarkerList().insert(std::move(node));
+  opened.doc.TrackListChanged();
+  ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0));
+  EXPECT_EQ(xmp.CountArrayItems(ns::kXMPDynamicMedia, markers), 3);
+  EXPECT_EQ(Names(Opened(xmp.SerializeToBuffer()).First()),
+            (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // --- The history ---------------------------------------------------------------------------------

@@ -110,9 +110,15 @@ class XMPDocOpsTemporal : private boost::noncopyable {
   static std::uint64_t MarkerDigest(XMPTemporalMetadataInfo const& marker);
 
   // Writing (see PrepareForSave).
-  static bool NeedsWriting(XMPTemporalMetadataInfo const& marker);
-  /// The track's markers that a save writes, in start order.
+  /// The track's markers that a save writes, in the order of the marker list: those its ledger
+  /// lists as changed or new. Where markers were put into or taken out of the list directly, every
+  /// marker is first looked at once (AdoptEveryMarker).
   static std::vector<MarkerListIterator> MarkersToWrite(XMPTrack& track);
+  /// The listed markers in list order; false when one of them is no longer under its key.
+  static bool FindListedMarkers(XMPTrack& track, std::vector<MarkerListIterator>& markers);
+  /// Gives the track a fresh ledger that holds every marker of its list: markers new to it are
+  /// listed as new, and stored items whose markers left the list are listed as removed.
+  static void AdoptEveryMarker(XMPTrack& track);
   static bool TrackItemExists(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);
   /// Whether the track's item holds, item by item, the markers the document read or last wrote.
   static bool IsTrackAsStored(korvel::xmp::XMPMeta const& xmp, XMPTrack const& track);

@@ -6,6 +6,7 @@
 // frame rate; XMPDocOpsTemporal converts when it reads and writes a track.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ class XMPCuePointParam {
   std::string key_;
   std::string value_;
 };
+
+class XMPMarkerLedger;
 
 class XMPTemporalMetadataInfo {
  public:
@@ -61,14 +64,45 @@ class XMPTemporalMetadataInfo {
     }
   };
 
+ private:
+  /// Every value of a marker, so that copying and assigning one take them all.
+  struct Values {
+    std::int64_t startTicks = 0;
+    std::int64_t durationTicks = 0;
+    std::vector<XMPCuePointParam> cuePointParams;
+    std::string name;
+    std::string comment;
+    std::string type;
+    std::string location;
+    std::string target;
+    std::string cuePointType;
+    std::string speaker;
+    std::string probability;
+    std::vector<ExtraField> extraFields;
+
+    bool operator==(Values const& other) const;
+  };
+  // Before the references below, which are bound to it.
+  Values values_;
+
+ public:
   /// An unnamed marker at time zero with zero duration.
-  XMPTemporalMetadataInfo() = default;
+  XMPTemporalMetadataInfo();
   XMPTemporalMetadataInfo(std::string const& name, std::string const& comment,
                           std::int64_t startTicks, std::int64_t durationTicks,
                           std::string const& type, std::string const& location,
                           std::string const& target, std::string const& cuePointType,
                           std::vector<XMPCuePointParam> const& cuePointParams,
                           std::string const& speaker, std::string const& probability);
+  /// A copy has the values and is stored nowhere. Moving from a marker of a track copies it, so
+  /// that the track's marker keeps its values, and the new marker is stored nowhere.
+  XMPTemporalMetadataInfo(XMPTemporalMetadataInfo const& other);
+  XMPTemporalMetadataInfo(XMPTemporalMetadataInfo&& other);
+  /// Takes every value of other; the marker keeps its place (in its track and in the XMP), and a
+  /// marker of a track is then written by the next save.
+  XMPTemporalMetadataInfo& operator=(XMPTemporalMetadataInfo const& other);
+  XMPTemporalMetadataInfo& operator=(XMPTemporalMetadataInfo&& other);
+  ~XMPTemporalMetadataInfo();
 
   /// The text of one field; empty when the marker has none or field names no text field.
   void GetMarkerField(std::string& text, int field) const;
@@ -76,19 +110,23 @@ class XMPTemporalMetadataInfo {
   /// name no field.
   bool SetMarkerField(int field, std::string const& text);
 
-  std::vector<ExtraField> const& GetExtraFields() const { return extraFields_; }
-  void SetExtraFields(std::vector<ExtraField> const& fields) {
-    extraFields_ = fields;
-    stored_.changed = true;
-  }
+  std::vector<ExtraField> const& GetExtraFields() const { return values_.extraFields; }
+  void SetExtraFields(std::vector<ExtraField> const& fields);
 
-  bool operator==(XMPTemporalMetadataInfo const& other) const;
+  // The times and cue-point parameters are read as members and set through these, so that a
+  // marker of a track tells its track what a save has to write. A marker's start ticks are not its
+  // key in the track: the track keeps the key it was added under.
+  void SetStartTicks(std::int64_t ticks);
+  void SetDurationTicks(std::int64_t ticks);
+  void SetCuePointParams(std::vector<XMPCuePointParam> params);
+
+  bool operator==(XMPTemporalMetadataInfo const& other) const { return values_ == other.values_; }
   bool operator!=(XMPTemporalMetadataInfo const& other) const { return !(*this == other); }
 
-  std::int64_t startTicks = 0;
-  std::int64_t durationTicks = 0;
+  std::int64_t const& startTicks;
+  std::int64_t const& durationTicks;
   /// In stored order; keys may repeat.
-  std::vector<XMPCuePointParam> cuePointParams;
+  std::vector<XMPCuePointParam> const& cuePointParams;
 
   /// The frame count read from the XMP for a time, with the ticks it gave. Where the track's rate
   /// is finer than a tick, converting the ticks back would not give the frames read; an unchanged
@@ -103,43 +141,34 @@ class XMPTemporalMetadataInfo {
  private:
   friend class XMPDocOpsTemporal;
   friend class XMPTrack;
+  friend class XMPMarkerLedger;
   friend class MarkerReader;
 
-  /// What the XMP holds of the marker: the item of its track's markers array, its times and
-  /// cue-point parameters as stored there, and a digest of it. It belongs to the marker's place in
-  /// its track, not to its values: a copy is a marker stored nowhere, and an assignment keeps the
-  /// target's place and marks it changed, so that a save writes it there.
+  /// Tells the marker's track, once until its next save, that the marker changed.
+  void NoteChange();
+
+  /// What the XMP holds of the marker, and where the marker belongs: the item of its track's
+  /// markers array, its times as stored there, a digest of it, and the ledger of the track that
+  /// holds it. It belongs to the marker's place in its track, not to its values: it is never
+  /// copied (a copy is a marker stored nowhere), and an assignment keeps the target's. It moves
+  /// with a marker of no track only (a marker just read).
   struct Stored {
     std::int32_t item = 0;  ///< 1-based; 0: not stored
-    bool changed = false;   ///< a text or extra field was set since it was read or written
     StoredTime start;
     StoredTime duration;
-    std::vector<XMPCuePointParam> params;
     std::uint64_t digest = 0;
+    /// The track's ledger; empty for a marker of no track.
+    std::shared_ptr<XMPMarkerLedger> ledger;
+    /// The key the track holds the marker under.
+    std::int64_t key = 0;
+    /// Where the marker stands in the ledger's list of changed markers; -1: not listed.
+    std::int64_t listed = -1;
 
     Stored() = default;
-    Stored(Stored const&) {}
     Stored(Stored&&) = default;
-    Stored& operator=(Stored const&) {
-      changed = true;
-      return *this;
-    }
-    Stored& operator=(Stored&&) {
-      changed = true;
-      return *this;
-    }
+    Stored(Stored const&) = delete;
+    Stored& operator=(Stored const&) = delete;
   };
 
-  // Right after the public values: a save compares the two for every marker.
   Stored stored_;
-
-  std::string name_;
-  std::string comment_;
-  std::string type_;
-  std::string location_;
-  std::string target_;
-  std::string cuePointType_;
-  std::string speaker_;
-  std::string probability_;
-  std::vector<ExtraField> extraFields_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@ class XMPTrack {
   XMPTrack(std::string const& type, std::string const& name, XMPFrameRate const& frameRate);
   XMPTrack(XMPTrack const&) = delete;
   XMPTrack& operator=(XMPTrack const&) = delete;
+  ~XMPTrack();
 
   void GetTrackType(std::string& type) const { type = type_; }
   void GetTrackName(std::string& name) const { name = name_; }
@@ -44,7 +46,8 @@ class XMPTrack {
 
   MarkerListIterator MarkerListIteratorBegin() { return markers_.begin(); }
   MarkerListIterator MarkerListIteratorEnd() { return markers_.end(); }
-  /// The markers themselves (for searches by start).
+  /// The markers themselves (for searches by start). A marker put into or taken out of the list
+  /// directly is found by the next save, which then looks at every marker once.
   MarkerList& GetMarkerList() { return markers_; }
   MarkerList const& GetMarkerList() const { return markers_; }
 
@@ -59,10 +62,11 @@ class XMPTrack {
  private:
   friend class XMPDocOpsTemporal;
 
-  // What the XMP holds of the track's markers, for a save that writes only what changed: the
-  // stored items of markers removed since (item, digest), and the sum of the stored markers'
-  // digests.
-  std::vector<std::pair<std::int32_t, std::uint64_t>> removed_;
+  // What a save that writes only what changed needs: the changes since the last save (shared with
+  // every marker of the track, see XMPTemporalMetadataInfo::Stored), the number of items of the
+  // XMP's markers array, and the sum of the stored markers' digests.
+  std::shared_ptr<XMPMarkerLedger> ledger_;
+  std::int32_t storedCount_ = 0;
   std::uint64_t digestSum_ = 0;
 
   std::string type_;
