@@ -19,6 +19,7 @@
 #include <qelcore/Guid.h>
 #include <qelmediatypes/TickTime.h>
 
+#include "XMPItemOrder.h"
 #include "XMPMarkerLedger.h"
 
 using korvel::xmp::OptionBits;
@@ -413,26 +414,28 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
   }
 
   MarkerList markers;
-  std::uint64_t digestSum = 0;
+  std::vector<XMPTemporalMetadataInfo*> byItem;  // the markers in item order
   std::string const markersPath = FieldPath(trackPath, "markers");
   if (korvel::xmp::XMPNodeRef const array = xmp.GetNode(kDM, markersPath)) {
     if (!IsUnqualified(array, korvel::xmp::kProp_ValueIsArray)) return false;
+    byItem.reserve(array.ChildCount());
     for (std::size_t m = 0; m < array.ChildCount(); ++m) {
       XMPTemporalMetadataInfo marker;
       if (!MarkerReader::Read(array.Child(m), rate, marker)) return false;
-      marker.stored_.item = static_cast<std::int32_t>(m + 1);
-      marker.stored_.digest = MarkerDigest(marker);
-      digestSum += marker.stored_.digest;
-      markers.emplace(marker.startTicks, std::move(marker));
+      byItem.push_back(&markers.emplace(marker.startTicks, std::move(marker))->second);
     }
   }
 
   XMPTrack& track = tracks_.emplace_back(type, name, rate);
-  track.markers_ = std::move(markers);
+  track.markers_ = std::move(markers);  // the markers keep their addresses
+  for (XMPTemporalMetadataInfo* marker : byItem) {
+    XMPItemNode* const node = track.items_->Append();
+    node->digest = MarkerDigest(*marker);
+    track.digestSum_ += node->digest;
+    marker->stored_.node = node;
+  }
   for (auto& entry : track.markers_) XMPMarkerLedger::Adopt(entry.second, track.ledger_, entry.first);
   track.itemIndex_ = index;
-  track.storedCount_ = static_cast<std::int32_t>(track.markers_.size());
-  track.digestSum_ = digestSum;
   return true;
 }
 
@@ -574,8 +577,9 @@ void XMPDocOpsTemporal::AdoptEveryMarker(XMPTrack& track) {
   // for the track: put back, it is a new marker.
   fresh->removed = std::move(old->removed);
   old->removed.clear();
-  std::vector<bool> present(static_cast<std::size_t>(track.storedCount_) + 1, false);
-  std::uint64_t digestSum = 0;
+  XMPItemOrder& items = *track.items_;
+  std::uint64_t const seen = items.NewStamp();
+  for (XMPItemNode* node : fresh->removed) node->stamp = seen;  // erased ones are not walked
   for (auto& entry : track.markers_) {
     Info::Stored& stored = entry.second.stored_;
     bool listed = false;
@@ -583,28 +587,22 @@ void XMPDocOpsTemporal::AdoptEveryMarker(XMPTrack& track) {
       listed = stored.listed >= 0;
       stored.ledger.reset();
       stored.listed = -1;
+      if (stored.node != nullptr && !stored.node->inTree) stored.node = nullptr;
+      if (stored.node != nullptr) stored.node->stamp = seen;
     } else {
       // Another track's marker (moved over as a node) leaves that track; a copy has no ledger.
       XMPMarkerLedger::Release(entry.second);
-      stored.item = 0;
-    }
-    if (stored.item > 0 && stored.item <= track.storedCount_ && !present[stored.item]) {
-      present[stored.item] = true;
-      digestSum += stored.digest;
-    } else {
-      stored.item = 0;
+      stored.node = nullptr;
     }
     XMPMarkerLedger::Adopt(entry.second, fresh, entry.first);
-    if (listed || stored.item == 0) fresh->List(entry.second);
-  }
-  for (auto const& removed : fresh->removed) {
-    if (removed.first > 0 && removed.first <= track.storedCount_) present[removed.first] = true;
-    digestSum += removed.second;
+    if (listed || stored.node == nullptr) fresh->List(entry.second);
   }
   // Items whose markers left the list without being destroyed go as removed ones do.
-  for (std::int32_t item = 1; item <= track.storedCount_; ++item) {
-    if (!present[item]) fresh->removed.emplace_back(item, 0);
-  }
+  std::uint64_t digestSum = 0;
+  items.ForEach([&](XMPItemNode* node) {
+    digestSum += node->digest;
+    if (node->stamp != seen) fresh->removed.push_back(node);
+  });
   old->changed.clear();
   track.ledger_ = fresh;
   track.digestSum_ = digestSum;
@@ -622,7 +620,7 @@ std::vector<MarkerListIterator> XMPDocOpsTemporal::MarkersToWrite(XMPTrack& trac
 }
 
 void XMPDocOpsTemporal::MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker,
-                                   std::int32_t item) {
+                                   XMPItemNode* node) {
   Info::Stored& stored = marker.stored_;
   auto const record = [&track](Info::StoredTime& time, std::int64_t ticks) {
     if (time.read && time.ticks == ticks) return;
@@ -633,10 +631,10 @@ void XMPDocOpsTemporal::MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& mar
   };
   record(stored.start, marker.startTicks);
   record(stored.duration, marker.durationTicks);
-  if (stored.item > 0) track.digestSum_ -= stored.digest;
-  stored.item = item;
-  stored.digest = MarkerDigest(marker);
-  track.digestSum_ += stored.digest;
+  stored.node = node;
+  track.digestSum_ -= node->digest;
+  node->digest = MarkerDigest(marker);
+  track.digestSum_ += node->digest;
 }
 
 void XMPDocOpsTemporal::WriteMarker(XMPMeta& xmp, std::string const& itemPath,
@@ -646,9 +644,8 @@ void XMPDocOpsTemporal::WriteMarker(XMPMeta& xmp, std::string const& itemPath,
 }
 
 void XMPDocOpsTemporal::PatchMarker(XMPMeta& xmp, std::string const& markersPath,
-                                    XMPTemporalMetadataInfo const& marker,
+                                    std::int32_t item, XMPTemporalMetadataInfo const& marker,
                                     XMPFrameRate const& rate) {
-  std::int32_t const item = marker.stored_.item;
   std::string const itemPath = korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item);
   Info stored;
   if (!MarkerReader::Read(xmp, itemPath, rate, stored)) {
@@ -714,35 +711,20 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
     return false;
   }
   // The digest of every stored item, by item, as the document knows it.
-  std::vector<std::uint64_t> expected(track.markers_.size() + track.ledger_->removed.size() + 1, 0);
-  std::vector<bool> known(expected.size(), false);
-  auto const note = [&](std::int32_t item, std::uint64_t digest) {
-    if (item <= 0 || static_cast<std::size_t>(item) >= expected.size() || known[item]) return false;
-    expected[item] = digest;
-    known[item] = true;
-    return true;
-  };
-  std::size_t stored = 0;
-  for (auto const& entry : track.markers_) {
-    if (entry.second.stored_.item == 0) continue;
-    if (!note(entry.second.stored_.item, entry.second.stored_.digest)) return false;
-    ++stored;
-  }
-  for (auto const& removed : track.ledger_->removed) {
-    if (!note(removed.first, removed.second)) return false;
-    ++stored;
-  }
+  std::vector<std::uint64_t> expected;
+  expected.reserve(static_cast<std::size_t>(track.items_->Size()));
+  track.items_->ForEach([&expected](XMPItemNode const* node) { expected.push_back(node->digest); });
   std::string const markersPath = FieldPath(trackPath, "markers");
   OptionBits options = 0;
   bool const hasMarkers = xmp.GetProperty(kDM, markersPath, nullptr, &options);
   if (hasMarkers && (options & korvel::xmp::kProp_ValueIsArray) == 0) return false;
   std::int32_t const count = hasMarkers ? xmp.CountArrayItems(kDM, markersPath) : 0;
-  if (static_cast<std::size_t>(count) != stored) return false;
+  if (static_cast<std::size_t>(count) != expected.size()) return false;
   for (std::int32_t item = 1; item <= count; ++item) {
     Info marker;
     if (!MarkerReader::Read(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item), rate,
                             marker) ||
-        MarkerDigest(marker) != expected[item]) {
+        MarkerDigest(marker) != expected[static_cast<std::size_t>(item - 1)]) {
       return false;
     }
   }
@@ -752,49 +734,48 @@ bool XMPDocOpsTemporal::IsTrackAsStored(XMPMeta const& xmp, XMPTrack const& trac
 void XMPDocOpsTemporal::SaveTrackInPlace(XMPMeta& xmp, XMPTrack& track,
                                          std::vector<MarkerListIterator> const& writes) {
   std::string const markersPath = FieldPath(TrackPath(track.itemIndex_), "markers");
-  if (!track.ledger_->removed.empty()) {
+  XMPItemOrder& items = *track.items_;
+  std::vector<XMPItemNode*>& removed = track.ledger_->removed;
+  if (!removed.empty()) {
+    // Items of a former order (before the track was last written whole) are gone already.
+    removed.erase(std::remove_if(removed.begin(), removed.end(),
+                                 [](XMPItemNode const* node) { return !node->inTree; }),
+                  removed.end());
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
     std::vector<std::int32_t> gone;
-    for (auto const& removed : track.ledger_->removed) {
-      gone.push_back(removed.first);
-      track.digestSum_ -= removed.second;
+    for (XMPItemNode* node : removed) gone.push_back(items.ItemOf(node));
+    for (XMPItemNode* node : removed) {
+      track.digestSum_ -= node->digest;
+      items.Erase(node);
     }
-    track.ledger_->removed.clear();
-    track.storedCount_ -= static_cast<std::int32_t>(gone.size());
+    removed.clear();
     std::sort(gone.begin(), gone.end());
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
       xmp.DeleteArrayItem(kDM, markersPath, *it);
     }
-    for (auto& entry : track.markers_) {
-      std::int32_t& item = entry.second.stored_.item;
-      if (item > 0) {
-        item -= static_cast<std::int32_t>(std::upper_bound(gone.begin(), gone.end(), item) -
-                                          gone.begin());
-      }
-    }
   }
   for (MarkerListIterator const& it : writes) {
     Info& marker = it->second;
-    if (marker.stored_.item == 0) continue;
-    PatchMarker(xmp, markersPath, marker, track.frameRate_);
-    MarkStored(track, marker, marker.stored_.item);
+    XMPItemNode* const node = marker.stored_.node;
+    if (node == nullptr) continue;
+    PatchMarker(xmp, markersPath, items.ItemOf(node), marker, track.frameRate_);
+    MarkStored(track, marker, node);
   }
   // New markers, in start order: each after its predecessor's item, the first one first.
   for (MarkerListIterator const& it : writes) {
     Info& marker = it->second;
-    if (marker.stored_.item != 0) continue;
-    std::int32_t const item =
-        it == track.markers_.begin() ? 1 : std::prev(it)->second.stored_.item + 1;
-    for (auto& entry : track.markers_) {
-      if (entry.second.stored_.item >= item) ++entry.second.stored_.item;
-    }
+    if (marker.stored_.node != nullptr) continue;
+    XMPItemNode* const node = items.InsertAfter(
+        it == track.markers_.begin() ? nullptr : std::prev(it)->second.stored_.node);
+    std::int32_t const item = items.ItemOf(node);
     if (!xmp.DoesPropertyExist(kDM, markersPath)) {
       xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
     }
     xmp.InsertArrayItem(kDM, markersPath, item, nullptr, korvel::xmp::kProp_ValueIsStruct);
     WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, item), marker,
                 track.frameRate_);
-    MarkStored(track, marker, item);
-    ++track.storedCount_;
+    MarkStored(track, marker, node);
   }
   track.ledger_->ClearChanges();
 }
@@ -804,6 +785,7 @@ void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
   xmp.DeleteProperty(kDM, markersPath);
   xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
   track.ledger_->removed.clear();
+  track.items_->Clear();
   track.digestSum_ = 0;
   std::int32_t item = 0;
   for (auto& entry : track.markers_) {
@@ -812,10 +794,8 @@ void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
                         korvel::xmp::kProp_ValueIsStruct);
     WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++item), marker,
                 track.frameRate_);
-    marker.stored_.item = 0;  // its digest is no longer part of the sum
-    MarkStored(track, marker, item);
+    MarkStored(track, marker, track.items_->Append());
   }
-  track.storedCount_ = item;
   track.ledger_->ClearChanges();
 }
 

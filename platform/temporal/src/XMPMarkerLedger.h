@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 #include <qeltemporalxmp/XMPTemporalMetadataInfo.h>
 
@@ -16,8 +15,8 @@ class XMPMarkerLedger {
   /// Markers changed since the last save, in the order of their first change; a null entry is a
   /// marker that was destroyed since.
   std::vector<XMPTemporalMetadataInfo*> changed;
-  /// The stored items of markers destroyed since (item, digest).
-  std::vector<std::pair<std::int32_t, std::uint64_t>> removed;
+  /// The stored items of markers destroyed since.
+  std::vector<XMPItemNode*> removed;
   /// Markers alive that belong to the ledger: in its track, or taken out of its marker list
   /// without being destroyed.
   std::size_t owned = 0;
@@ -61,7 +60,7 @@ class XMPMarkerLedger {
     }
     stored.listed = -1;
     if (ledger->closed) return;
-    if (stored.item > 0) ledger->removed.emplace_back(stored.item, stored.digest);
+    if (stored.node != nullptr) ledger->removed.push_back(stored.node);
     if (ledger->owned > 0) --ledger->owned;
   }
 };

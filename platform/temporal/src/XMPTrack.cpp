@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "XMPItemOrder.h"
 #include "XMPMarkerLedger.h"
 
 namespace {
@@ -46,7 +47,11 @@ std::string XMPFrameRate::ToString() const {
 }
 
 XMPTrack::XMPTrack(std::string const& type, std::string const& name, XMPFrameRate const& frameRate)
-    : ledger_(std::make_shared<XMPMarkerLedger>()), type_(type), name_(name), frameRate_(frameRate) {}
+    : ledger_(std::make_shared<XMPMarkerLedger>()),
+      items_(std::make_unique<XMPItemOrder>()),
+      type_(type),
+      name_(name),
+      frameRate_(frameRate) {}
 
 XMPTrack::~XMPTrack() { ledger_->closed = true; }
 

@@ -1,5 +1,6 @@
 #include <qeltemporalxmp/XMPDocOpsTemporal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <functional>
@@ -746,6 +747,75 @@ TEST(XMPDocOpsTemporalChangeTest, AMarkerKeptOutsideTheListIsRemovedAndComesBack
   EXPECT_EQ(xmp.CountArrayItems(ns::kXMPDynamicMedia, markers), 3);
   EXPECT_EQ(Names(Opened(xmp.SerializeToBuffer()).First()),
             (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Long runs of removals, additions and changes, saved in turn, on a track stored out of start
+// order: after each save the items are the markers the track holds, every new one after its
+// predecessor's item (the first one first), every other in its place.
+TEST(XMPDocOpsTemporalChangeTest, ManySavesInTurnKeepTheItemsInStep) {
+  std::string stored;
+  std::vector<std::string> byItem;  // names by item, as the saves must leave them
+  for (int i = 0; i < 40; ++i) {
+    int const frame = (i * 17) % 40 * 10;  // out of start order
+    std::string const name = "w" + std::to_string(frame);
+    stored += Word(name, frame, 5);
+    byItem.push_back(name);
+  }
+  Opened opened(Packet(Track("Speech", "f25", stored)));
+  XMPMeta const& xmp = *opened.xmp;
+  XMPTrack& track = opened.First();
+  std::uint32_t random = 12345;
+  auto const next = [&random](std::uint32_t bound) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 8) % bound;
+  };
+  int added = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> newNames;
+    for (std::uint32_t op = 0, ops = 1 + next(3); op < ops; ++op) {
+      std::uint32_t const kind = next(3);
+      std::size_t const size = track.GetMarkerList().size();
+      if (kind == 0 && size > 1) {
+        auto const it = std::next(track.MarkerListIteratorBegin(), next(size));
+        std::string const name = Field(it->second, Info::kInfoField_Name);
+        track.RemoveMarker(it);
+        auto const found = std::find(byItem.begin(), byItem.end(), name);
+        if (found != byItem.end()) byItem.erase(found);
+        auto const fresh = std::find(newNames.begin(), newNames.end(), name);
+        if (fresh != newNames.end()) newNames.erase(fresh);
+      } else if (kind == 1) {
+        std::string const name = "n" + std::to_string(++added);
+        track.AddMarker(track.MarkerListIteratorEnd(),
+                        Info(name, "", next(420) * kTicksPerFrame25, kTicksPerFrame25, "Speech", "",
+                             "", "", {}, "", ""));
+        newNames.push_back(name);
+      } else if (size > 0) {
+        auto const it = std::next(track.MarkerListIteratorBegin(), next(size));
+        it->second.SetMarkerField(Info::kInfoField_Speaker, "s" + std::to_string(round));
+      }
+    }
+    // New markers take their items in list order.
+    for (auto it = track.MarkerListIteratorBegin(); it != track.MarkerListIteratorEnd(); ++it) {
+      std::string const name = Field(it->second, Info::kInfoField_Name);
+      if (std::find(newNames.begin(), newNames.end(), name) == newNames.end()) continue;
+      auto place = byItem.begin();
+      if (it != track.MarkerListIteratorBegin()) {
+        place = std::next(std::find(byItem.begin(), byItem.end(),
+                                    Field(std::prev(it)->second, Info::kInfoField_Name)));
+      }
+      byItem.insert(place, name);
+    }
+    opened.doc.TrackListChanged();
+    ASSERT_TRUE(opened.doc.PrepareForSave(nullptr, 0)) << round;
+    std::vector<std::string> names;
+    std::string const markers = "Tracks[1]/xmpDM:markers";
+    for (int i = 1; i <= xmp.CountArrayItems(ns::kXMPDynamicMedia, markers); ++i) {
+      names.push_back(StructField(xmp, markers + "[" + std::to_string(i) + "]", "name"));
+    }
+    ASSERT_EQ(names, byItem) << round;
+    Opened reread(xmp.SerializeToBuffer());
+    ASSERT_EQ(Markers(reread.First()), Markers(track)) << round;
+  }
 }
 
 // --- The history ---------------------------------------------------------------------------------

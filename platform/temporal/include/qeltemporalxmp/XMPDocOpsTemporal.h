@@ -130,9 +130,10 @@ class XMPDocOpsTemporal : private boost::noncopyable {
                           XMPTemporalMetadataInfo const& marker, XMPFrameRate const& rate);
   /// The fields of marker that differ from its stored item's, into that item.
   static void PatchMarker(korvel::xmp::XMPMeta& xmp, std::string const& markersPath,
-                          XMPTemporalMetadataInfo const& marker, XMPFrameRate const& rate);
-  /// Records marker as written at item.
-  static void MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker, std::int32_t item);
+                          std::int32_t item, XMPTemporalMetadataInfo const& marker,
+                          XMPFrameRate const& rate);
+  /// Records marker as written at the item of node.
+  static void MarkStored(XMPTrack& track, XMPTemporalMetadataInfo& marker, XMPItemNode* node);
 
   korvel::xmp::XMPMetaPtr xmp_;
   std::string filePath_;

@@ -34,6 +34,7 @@ class XMPCuePointParam {
 };
 
 class XMPMarkerLedger;
+struct XMPItemNode;
 
 class XMPTemporalMetadataInfo {
  public:
@@ -148,15 +149,15 @@ class XMPTemporalMetadataInfo {
   void NoteChange();
 
   /// What the XMP holds of the marker, and where the marker belongs: the item of its track's
-  /// markers array, its times as stored there, a digest of it, and the ledger of the track that
-  /// holds it. It belongs to the marker's place in its track, not to its values: it is never
+  /// markers array (which also knows the item's digest), its times as stored there, and the ledger
+  /// of the track that holds it. It belongs to the marker's place in its track, not to its values: it is never
   /// copied (a copy is a marker stored nowhere), and an assignment keeps the target's. It moves
   /// with a marker of no track only (a marker just read).
   struct Stored {
-    std::int32_t item = 0;  ///< 1-based; 0: not stored
+    /// The item in the track's XMPItemOrder; null: not stored.
+    XMPItemNode* node = nullptr;
     StoredTime start;
     StoredTime duration;
-    std::uint64_t digest = 0;
     /// The track's ledger; empty for a marker of no track.
     std::shared_ptr<XMPMarkerLedger> ledger;
     /// The key the track holds the marker under.

@@ -10,6 +10,8 @@
 #include <vector>
 #include <qeltemporalxmp/XMPTemporalMetadataInfo.h>
 
+class XMPItemOrder;
+
 /// A track's markers by start ticks, ascending; equal starts keep their insertion order.
 using MarkerList = std::multimap<std::int64_t, XMPTemporalMetadataInfo>;
 /// Stays valid until its own marker is removed; the end iterator stays valid while the track
@@ -63,10 +65,10 @@ class XMPTrack {
   friend class XMPDocOpsTemporal;
 
   // What a save that writes only what changed needs: the changes since the last save (shared with
-  // every marker of the track, see XMPTemporalMetadataInfo::Stored), the number of items of the
-  // XMP's markers array, and the sum of the stored markers' digests.
+  // every marker of the track, see XMPTemporalMetadataInfo::Stored), the items of the XMP's
+  // markers array, and the sum of the stored markers' digests.
   std::shared_ptr<XMPMarkerLedger> ledger_;
-  std::int32_t storedCount_ = 0;
+  std::unique_ptr<XMPItemOrder> items_;
   std::uint64_t digestSum_ = 0;
 
   std::string type_;
