@@ -89,6 +89,30 @@ void FoldValueText(qelcore::U8String const& text, U16String& out) {
 
 }  // namespace
 
+// The remembered paths by the two strings that order and compare paths, for a look-up that costs
+// a hash of each instead of a walk of string comparisons down the set. It refers to the strings
+// of the set, which outlives it.
+struct MetadataView::OpenedPathIndex {
+  /// No paths when paths is null.
+  explicit OpenedPathIndex(MetadataView::PathSet const* paths) {
+    if (paths == nullptr) return;
+    keys.reserve(paths->size());
+    for (qelmetadata::Path const& path : *paths) keys.emplace(path.schemaNamespace, path.propertyPath);
+  }
+  bool Contains(qelmetadata::Path const& path) const {
+    return keys.count(Key(path.schemaNamespace, path.propertyPath)) != 0;
+  }
+
+  using Key = std::pair<std::string_view, std::string_view>;
+  struct KeyHash {
+    std::size_t operator()(Key const& key) const {
+      std::size_t const first = std::hash<std::string_view>()(key.first);
+      return first ^ (std::hash<std::string_view>()(key.second) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
+    }
+  };
+  std::unordered_set<Key, KeyHash> keys;
+};
+
 // --- Construction -------------------------------------------------------------------------------
 
 MetadataView::MetadataView(qelmetadata::SchemaDefinitionRange const& schemas)
@@ -234,8 +258,15 @@ void MetadataView::PopulateTreeValues() {
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
     tree->RemoveAllRows();
+    builtRows.clear();
     schemaRows.clear();
     pathRows.clear();
+    // While searching every row opens: no path is looked up.
+    OpenedPathIndex const opened(UserIsSearchingForRows() ? nullptr : &openedRows.openedPaths);
+    struct IndexInUse {
+      OpenedPathIndex const*& index;
+      ~IndexInUse() { index = nullptr; }
+    } const inUse{openedPathIndex = &opened};
     if (displaySchemas.size() == 1) {
       // A single schema needs no header: its properties are the top-level rows.
       AppendSchemaChildPaths(displaySchemas.front(), RowP(), false);
@@ -245,10 +276,11 @@ void MetadataView::PopulateTreeValues() {
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
-    // A copy: the tree may report the rows opened here before the walk ends.
-    OpenedRowData const remembered = openedRows;
-    OpenRows(remembered);
+    // No copy of openedRows is needed: inside the scope the tree reports nothing, so nothing
+    // records a disclosure before the walk ends.
+    OpenRows(openedRows);
   }
+  builtRows.clear();
 }
 
 // --- Rows of schemas, paths and array items -----------------------------------------------------
@@ -302,9 +334,9 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
   }
   // No search test: while searching, every schema with an included leaf keeps its header.
   if (cached->second == 0) return;
-  RowP const row = tree->CreateAndAppendRow(RowP(), true);
-  schemaRows.emplace(row, schema);
-  AppendSchemaChildPaths(schema, row, false);
+  auto const made = schemaRows.emplace(tree->CreateAndAppendRow(RowP(), true), schema).first;
+  NoteBuiltRow(made->first, nullptr, &made->second);
+  AppendSchemaChildPaths(schema, made->first, false);
 }
 
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
@@ -362,8 +394,10 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     leaf = IsRangeEmpty(children);
   }
   if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
-  RowP const row = tree->CreateAndAppendRow(parent, true);
-  Path const& stored = pathRows.emplace(row, std::move(path)).first->second;
+  auto const made = pathRows.emplace(tree->CreateAndAppendRow(parent, true), std::move(path)).first;
+  RowP const& row = made->first;
+  Path const& stored = made->second;
+  NoteBuiltRow(row, &stored, nullptr);
   // Only arrays are counted: the XMP holds no items at any other path.
   if (MayHaveChildPaths(entry) &&
       *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray) {
@@ -392,9 +426,11 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   bool fieldsFollowFirstItem = false;
   Path candidate;
   for (int index = 1; index <= count; ++index) {
-    RowP const row = tree->CreateAndAppendRow(parent, true);
-    Path const& item =
-        pathRows.emplace(row, qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first->second;
+    auto const made = pathRows.emplace(tree->CreateAndAppendRow(parent, true),
+                                       qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first;
+    RowP const& row = made->first;
+    Path const& item = made->second;
+    NoteBuiltRow(row, &item, nullptr);
     if (index > 1 && fieldsFollowFirstItem) {
       for (std::size_t position = 0; position < firstItemFields.size(); ++position) {
         // Reused like the schema walk's path: kept when the field gets no row.
@@ -646,8 +682,31 @@ bool ShouldBeOpen(MetadataView::RowP const& row, MetadataView::OpenedRowData con
 
 }  // namespace
 
+void MetadataView::NoteBuiltRow(RowP const& row, Path const* path, SchemaP const* schema) {
+  // Whether the reopening leaves the row open, decided while its path is at hand: read again
+  // when the walk comes to it, the path would have left the cache long before in a long tree.
+  bool open = UserIsSearchingForRows();
+  if (!open && path != nullptr) {
+    open = openedPathIndex != nullptr && openedPathIndex->Contains(*path);
+  } else if (!open && schema != nullptr) {
+    open = *schema && openedRows.openedSchemas.count(*schema) != 0;
+  }
+  builtRows.push_back(BuiltRow{&row, path, schema, open});
+}
+
 void MetadataView::OpenRows(OpenedRowData const& data) {
   bool const searching = UserIsSearchingForRows();
+  // The walk visits every row that ends displayed, so it also makes the record of the tree that
+  // the next disclosure change starts from (while searching nothing is recorded).
+  openedRowsFollowTree = false;
+  treeOpenedRowsKnown = !searching;
+  treeOpenedRows = OpenedRowData();
+  treeOpenedRowsRepeated = RepeatedOpenedRows();
+  if (&data == &openedRows && !builtRows.empty() &&
+      builtRows.size() == schemaRows.size() + pathRows.size()) {
+    OpenBuiltRows(searching);
+    return;
+  }
   auto const apply = [&](RowP const& row) {
     bool const open = ShouldBeOpen(row, data, searching, schemaRows, pathRows);
     if (open) {
@@ -666,12 +725,6 @@ void MetadataView::OpenRows(OpenedRowData const& data) {
       applyBelow(child);
     }
   };
-  // The walk visits every row that ends displayed, so it also makes the record of the tree that
-  // the next disclosure change starts from (while searching nothing is recorded).
-  openedRowsFollowTree = false;
-  treeOpenedRowsKnown = !searching;
-  treeOpenedRows = OpenedRowData();
-  treeOpenedRowsRepeated = RepeatedOpenedRows();
   auto const& rows = tree->GetOpenedRows();
   // Opening a row adds its children behind it; the end is compared anew so they are visited too.
   for (auto it = rows.begin(); it != rows.end(); ++it) {
@@ -680,6 +733,30 @@ void MetadataView::OpenRows(OpenedRowData const& data) {
       applyBelow(row);
     } else if (!searching) {
       RecordOpenedRow(row, true, treeOpenedRows, treeOpenedRowsRepeated);
+    }
+  }
+}
+
+void MetadataView::OpenBuiltRows(bool searching) {
+  // The rows were made in display order, each open (new rows start open), so they are all
+  // displayed in this order. The walk over the displayed list above reaches each of them in this
+  // order too: a row still displayed when reached is opened or closed; the rows below a closed
+  // one, no longer displayed, come right after it and get their state without showing anything.
+  // Each row's state was decided as it was made (from openedRows), so no row is looked up here.
+  for (BuiltRow const& built : builtRows) {
+    RowP const& row = *built.row;
+    bool const open = built.open;
+    bool const displayed = tree->IsRowDisplayed(row);
+    if (open) {
+      tree->OpenRow(row);
+    } else {
+      tree->CloseRow(row);
+    }
+    if (!open || !displayed || searching) continue;
+    if (built.path != nullptr) {
+      NoteKey(true, treeOpenedRows.openedPaths, treeOpenedRowsRepeated.paths, *built.path);
+    } else if (built.schema != nullptr && *built.schema) {
+      NoteKey(true, treeOpenedRows.openedSchemas, treeOpenedRowsRepeated.schemas, *built.schema);
     }
   }
 }

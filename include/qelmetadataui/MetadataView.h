@@ -206,6 +206,18 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void StopFollowingTree();
   /// The record of every displayed open row, by a walk over them all.
   void RecordWholeTree(OpenedRowData& data, RepeatedOpenedRows& repeated) const;
+  /// A row the rebuild made, with its entry in pathRows or schemaRows (the other null).
+  struct BuiltRow {
+    RowP const* row;
+    Path const* path;
+    SchemaP const* schema;
+    bool open;  // whether the reopening leaves it open
+  };
+  void NoteBuiltRow(RowP const& row, Path const* path, SchemaP const* schema);
+  /// OpenRows with openedRows over the rows the rebuild made, in the order it made them.
+  void OpenBuiltRows(bool searching);
+  /// openedRows' paths for a look-up by hash, while the rebuild makes its rows.
+  struct OpenedPathIndex;
 
   // Row lookups.
   bool FindPathForRow(RowP row, Path& path) const;
@@ -322,6 +334,10 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
   /// that path's own equivalents.
   bool followingEquivalent = false;
+  /// The rows of the rebuild in progress, in the order they were made; the reopening walk reads
+  /// each row's path or schema here. Emptied when the rebuild ends.
+  std::vector<BuiltRow> builtRows;
+  OpenedPathIndex const* openedPathIndex = nullptr;
 
   static float SharedLabelWidth;
 };

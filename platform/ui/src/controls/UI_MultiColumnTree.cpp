@@ -25,17 +25,16 @@ class TreeContentView : public ui::UI_SubView {
   bool UI_DoMouseEvent(UI_Node* target, MouseEvent const& event) override;
   /// Laid out, the cells at a point are those of the row there (a row's cells lie in its band).
   UI_Node* UI_GetChildAtPoint(PointT<float> const& point) const override;
-  /// Keeps the cell views in display order, so that Tab moves through them in that order.
-  void Order(std::vector<ui::UI_Node*> const& order) { ReorderChildren(order); }
+  /// The displayed rows' cell views in display order, so that Tab moves through them in that
+  /// order; the others leave.
+  void SetCells(std::vector<ui::UI_NodeP> cells) { SetChildren(std::move(cells)); }
   /// Takes the given cell views out in one pass (a row at a time would be quadratic).
   void RemoveCells(std::unordered_set<ui::UI_Node const*> const& cells) {
     if (cells.empty()) return;
     RemoveChildrenIf([&cells](ui::UI_Node const* child) { return cells.count(child) != 0; });
   }
-  /// Takes out every cell view not in kept.
-  void KeepOnlyCells(std::unordered_set<ui::UI_Node const*> const& kept) {
-    RemoveChildrenIf([&kept](ui::UI_Node const* child) { return kept.count(child) == 0; });
-  }
+  /// Takes out every cell view: the content holds nothing else.
+  void RemoveAllCells() { RemoveAllChildren(); }
   /// The cell views of rows just displayed, together before the child at index.
   void InsertCells(std::size_t index, std::vector<ui::UI_NodeP> const& cells) { InsertChildren(index, cells); }
   /// The cell views of rows just hidden, from index on; false when they are not there.
@@ -68,9 +67,8 @@ UI_MultiColumnTree::UI_MultiColumnTree(unsigned long columns, float rowHeight)
 
 UI_MultiColumnTree::~UI_MultiColumnTree() {
   scrollView_->SetScrollChangedHook(boost::function<void()>());
-  std::unordered_set<ui::UI_Node const*> cells;
-  for (RowP const& row : topRows_) DetachRow(row, cells);
-  content_->RemoveCells(cells);
+  for (RowP const& row : topRows_) DetachRow(row, nullptr);
+  content_->RemoveAllCells();
 }
 
 void UI_MultiColumnTree::SetDrawGridLines(bool horizontal, bool vertical) {
@@ -153,10 +151,12 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
   return row;
 }
 
-void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>& cells) {
+void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells) {
   for (RowP const& child : row->children_) DetachRow(child, cells);
-  for (auto const& cell : row->cells_) {
-    if (cell->UI_GetParentNode() == content_.get()) cells.insert(cell.get());
+  if (cells != nullptr) {
+    for (auto const& cell : row->cells_) {
+      if (cell->UI_GetParentNode() == content_.get()) cells->insert(cell.get());
+    }
   }
   row->tree_ = nullptr;
   row->displayed_ = false;
@@ -173,7 +173,7 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
   std::vector<RowP>& siblings = row->parent_ != nullptr ? row->parent_->children_ : topRows_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
   std::unordered_set<ui::UI_Node const*> cells;
-  DetachRow(row, cells);
+  DetachRow(row, &cells);
   content_->RemoveCells(cells);
   row->parent_ = nullptr;
   // A removed row is not reported; it only leaves the visible set.
@@ -185,9 +185,8 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
 void UI_MultiColumnTree::RemoveAllRows() {
   std::vector<RowP> rows;
   rows.swap(topRows_);
-  std::unordered_set<ui::UI_Node const*> cells;
-  for (RowP const& row : rows) DetachRow(row, cells);
-  content_->RemoveCells(cells);
+  for (RowP const& row : rows) DetachRow(row, nullptr);
+  content_->RemoveAllCells();
   displayed_.clear();
   visible_.clear();
   RequestLayout();
@@ -219,12 +218,14 @@ void UI_MultiColumnTree::SortTree() {
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-// A row that is not displayed shows or hides nothing when it opens or closes: no layout.
+// A row that is not displayed, or has no children, shows or hides nothing when it opens or closes:
+// no layout.
 
 void UI_MultiColumnTree::OpenRow(RowP const& row) {
   if (!row || row->tree_ != this || row->open_) return;
   row->open_ = true;
-  if (!row->displayed_) return;
+  // A row without children shows nothing more.
+  if (!row->displayed_ || row->children_.empty()) return;
   RowList::iterator const after = std::next(row->position_);
   for (RowP const& child : row->children_) InsertDisplayed(after, child);
   LayoutFrom(std::next(row->position_), after);
@@ -233,7 +234,7 @@ void UI_MultiColumnTree::OpenRow(RowP const& row) {
 void UI_MultiColumnTree::CloseRow(RowP const& row) {
   if (!row || row->tree_ != this || !row->open_) return;
   row->open_ = false;
-  if (!row->displayed_) return;
+  if (!row->displayed_ || row->children_.empty()) return;
   std::vector<ui::UI_Node*> hidden;
   EraseDisplayedDescendants(row, &hidden);
   RowList::iterator const after = std::next(row->position_);
@@ -276,23 +277,19 @@ void UI_MultiColumnTree::Layout() {
   ui::UI_NodeP const keep = ui::KeepAlive(this);
   layoutPending_ = false;
   inLayout_ = true;
+  // The cell views enter the content before they are placed: what they hold may look at their
+  // place in the tree as their size changes.
+  std::vector<ui::UI_NodeP> cells;
+  cells.reserve(displayed_.size() * columns_);
+  for (RowP const& row : displayed_) cells.insert(cells.end(), row->cells_.begin(), row->cells_.end());
+  content_->SetCells(std::move(cells));
   float y = 0;
   std::size_t index = 0;
-  std::unordered_set<ui::UI_Node const*> placed;
-  std::vector<ui::UI_Node*> order;
   for (RowP const& row : displayed_) {
-    for (auto const& cell : row->cells_) {
-      if (cell->UI_GetParentNode() != content_.get()) content_->ChildPushBack(cell);
-      placed.insert(cell.get());
-      order.push_back(cell.get());
-    }
     PlaceRow(*row, y, index);
     index += row->cells_.size();
     y += rowHeight_;
   }
-  // Cell views of rows no longer displayed leave the content.
-  content_->KeepOnlyCells(placed);
-  content_->Order(order);
   FinishLayout(y);
 }
 

@@ -304,23 +304,25 @@ bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& n
   return true;
 }
 
-void UI_Node::ReorderChildren(std::vector<UI_Node*> const& order) {
-  // Each child's place, so that the reordering stays linear in the number of children.
-  std::unordered_map<UI_Node const*, std::size_t> place;
-  place.reserve(children_.size());
-  for (std::size_t i = 0; i < children_.size(); ++i) place.emplace(children_[i].get(), i);
-  std::vector<boost::intrusive_ptr<UI_Node>> reordered;
-  reordered.reserve(children_.size());
-  for (UI_Node* n : order) {
-    auto const found = place.find(n);
-    if (found == place.end()) continue;
-    boost::intrusive_ptr<UI_Node>& child = children_[found->second];
-    if (child) reordered.push_back(std::move(child));
+void UI_Node::SetChildren(std::vector<boost::intrusive_ptr<UI_Node>> nodes) {
+  // The children that stay are told from those that leave without a look-up: a staying child's
+  // parent is cleared for the moment, so the children still pointing here are the leaving ones.
+  for (auto const& node : nodes) {
+    if (node->parent_ != this) node->DetachFromParent();
+    node->parent_ = nullptr;
   }
-  for (auto& c : children_) {
-    if (c) reordered.push_back(std::move(c));
+  std::vector<boost::intrusive_ptr<UI_Node>> removed;
+  for (auto& child : children_) {
+    if (child->parent_ == this) removed.push_back(std::move(child));
   }
-  children_.swap(reordered);
+  children_.swap(nodes);
+  for (auto const& child : children_) child->parent_ = this;
+  for (auto const& child : removed) {
+    child->parent_ = nullptr;
+    UI_NodeManager::Get()->ForgetNode(child.get(), false);
+  }
+  UI_Invalidate();
+  // removed and the old children go here, after this node's state is consistent again.
 }
 
 void UI_Node::DetachFromParent() {

@@ -20,6 +20,7 @@
 #include <list>
 #include <unordered_set>
 #include <vector>
+#include <boost/container/small_vector.hpp>
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
@@ -54,7 +55,8 @@ class UI_MultiColumnTreeRow : public qelcore::utility::RefCountedObject {
   UI_MultiColumnTree* tree_ = nullptr;
   UI_MultiColumnTreeRow* parent_ = nullptr;
   std::vector<RowP> children_;
-  std::vector<boost::intrusive_ptr<ui::UI_SubView>> cells_;
+  // One column is the common case: its cell view is held without an allocation of its own.
+  boost::container::small_vector<boost::intrusive_ptr<ui::UI_SubView>, 1> cells_;
   int level_ = 0;
   bool open_ = true;
   bool displayed_ = false;
@@ -163,8 +165,9 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   void InsertDisplayed(RowList::iterator before, RowP const& row);
   /// Takes the row's displayed descendants out of the list, collecting their cell views.
   void EraseDisplayedDescendants(RowP const& row, std::vector<ui::UI_Node*>* cells = nullptr);
-  /// Marks row and its descendants removed and collects their cell views that the content holds.
-  void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>& cells);
+  /// Marks row and its descendants removed; with cells, collects their cell views that the content
+  /// holds.
+  void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
 
   unsigned long columns_;

@@ -154,9 +154,10 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   /// Takes out the children from index on that are the given nodes, in that order, in one step;
   /// false, taking out nothing, when the children there are not those nodes.
   bool RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes);
-  /// Puts the given children first, in the given order, without taking any out of the tree
-  /// (the others keep their order after them); nodes that are not children are ignored.
-  void ReorderChildren(std::vector<UI_Node*> const& order);
+  /// Makes the given nodes the children, in that order, in one pass: a child not among them is
+  /// taken out as RemoveChildAt takes one out, a node of another parent is taken from it. The
+  /// nodes are distinct and none is this node.
+  void SetChildren(std::vector<boost::intrusive_ptr<UI_Node>> nodes);
   /// Draws one child translated and clipped to its frame.
   static void DrawChild(Pictor* pictor, UI_Node const& child);
 
