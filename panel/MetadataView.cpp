@@ -260,7 +260,7 @@ void MetadataView::PopulateTreeValues() {
     tree->RemoveAllRows();
     builtRows.clear();
     schemaRows.clear();
-    pathRows.clear();
+    KeepPathRowEntries();
     // While searching every row opens: no path is looked up.
     OpenedPathIndex const opened(UserIsSearchingForRows() ? nullptr : &openedRows.openedPaths);
     struct IndexInUse {
@@ -273,6 +273,8 @@ void MetadataView::PopulateTreeValues() {
     } else {
       for (SchemaP const& schema : displaySchemas) AppendSchemaToPropertiesTree(schema);
     }
+    // Entries the new rows did not take go now.
+    std::vector<PathRowMap::node_type>().swap(spareRowEntries);
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
@@ -339,6 +341,29 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
   AppendSchemaChildPaths(schema, made->first, false);
 }
 
+void MetadataView::KeepPathRowEntries() {
+  // pathRows is emptied; its entries, each with a path whose strings have room for the paths of
+  // rows like it, are kept for the rows that follow. Their rows go as the entries are taken out.
+  spareRowEntries.clear();
+  spareRowEntries.reserve(pathRows.size());
+  while (!pathRows.empty()) {
+    PathRowMap::node_type entry = pathRows.extract(pathRows.begin());
+    entry.key() = RowP();
+    spareRowEntries.push_back(std::move(entry));
+  }
+}
+
+MetadataView::PathRowMap::iterator MetadataView::InsertPathRow(RowP const& row, Path&& path) {
+  if (spareRowEntries.empty()) return pathRows.emplace(row, std::move(path)).first;
+  PathRowMap::node_type entry = std::move(spareRowEntries.back());
+  spareRowEntries.pop_back();
+  entry.key() = row;
+  // Copied, not moved: the strings of the entry keep their room, and so do those of a path the
+  // caller fills again for the next row.
+  entry.mapped() = path;
+  return pathRows.insert(std::move(entry)).position;
+}
+
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
   if (!schema) return;
   // The schema's child paths, as ChildPaths gives them (for each property, in order, the path
@@ -394,7 +419,7 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     leaf = IsRangeEmpty(children);
   }
   if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
-  auto const made = pathRows.emplace(tree->CreateAndAppendRow(parent, true), std::move(path)).first;
+  auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
   RowP const& row = made->first;
   Path const& stored = made->second;
   NoteBuiltRow(row, &stored, nullptr);
@@ -426,8 +451,8 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   bool fieldsFollowFirstItem = false;
   Path candidate;
   for (int index = 1; index <= count; ++index) {
-    auto const made = pathRows.emplace(tree->CreateAndAppendRow(parent, true),
-                                       qelmetadata::CreatePathFromArrayItem(arrayPath, index)).first;
+    auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true),
+                                    qelmetadata::CreatePathFromArrayItem(arrayPath, index));
     RowP const& row = made->first;
     Path const& item = made->second;
     NoteBuiltRow(row, &item, nullptr);

@@ -338,6 +338,13 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// each row's path or schema here. Emptied when the rebuild ends.
   std::vector<BuiltRow> builtRows;
   OpenedPathIndex const* openedPathIndex = nullptr;
+  /// During a rebuild, the entries of pathRows from before it, without their rows, for the new
+  /// rows to take.
+  std::vector<PathRowMap::node_type> spareRowEntries;
+  /// Empties pathRows into spareRowEntries.
+  void KeepPathRowEntries();
+  /// The entry of a new row in pathRows, a spare one when there is one.
+  PathRowMap::iterator InsertPathRow(RowP const& row, Path&& path);
 
   static float SharedLabelWidth;
 };
