@@ -348,11 +348,18 @@ bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std:
                           OptionBits* options) const {
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return false;
-  if (IsXMLNCName(path)) {
-    // One name without a prefix, as most top-level properties are: a child of the schema node,
-    // found without splitting the path into steps.
+  // One name, without a prefix or with the schema's own, as top-level properties are: a child of
+  // the schema node, found without splitting the path into steps. Anything else, a name of
+  // another namespace or one that is no name included, goes through the parser and its errors.
+  std::size_t const colon = path.find(':');
+  std::string_view const local = colon == std::string_view::npos ? path : path.substr(colon + 1);
+  bool const oneName = colon == std::string_view::npos
+                           ? IsXMLNCName(path)
+                           : IsXMLNCName(local) && IsXMLNCName(path.substr(0, colon)) &&
+                                 InternedNamespaceOfPrefix(path.substr(0, colon)) == schema;
+  if (oneName) {
     Node const* const schemaNode = impl_->FindSchema(schema);
-    return Report(schemaNode ? schemaNode->FindChild(schema, path) : nullptr, value, options);
+    return Report(schemaNode ? schemaNode->FindChild(schema, local) : nullptr, value, options);
   }
   return Report(FindNode(*impl_, schema, ParsePath(schema, path)), value, options);
 }
