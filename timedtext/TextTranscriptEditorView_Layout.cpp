@@ -1,16 +1,21 @@
 // Layout and drawing of the transcript view: one layout pass per paint lays the speech track's
 // words out as flowing text, draws what lies in view and records where each drawn word lies.
 //
-// Index: layout constants and colours; the speaker brackets; rectangles behind text; in and out
-// points; UI_Draw and the scroll bar's place; the layout pass (speaker labels, wrapping, the
+// Index: layout constants and colours; rectangles behind text; in and out points; UI_Draw and the
+// scroll bar's place; the layout pass (where it starts and ends, speaker labels, wrapping, the
 // in/out range, the anchor, the word being edited, drawn words, search hits); the word highlight;
 // scrolling a position into view; the in and out icons.
+//
+// Where each word lies comes from TranscriptFlow, which keeps the flow's state before every word
+// from pass to pass: a pass starts a little above the view and stops a little below it.
 
 #include <qelmetadataui/TextTranscriptEditorView.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <qelcore/Strings.h>
@@ -21,6 +26,7 @@
 #include "binding/CoreGlue.h"
 #include "binding/LibraryResources.h"
 #include "timedtext/TextFrame.h"
+#include "timedtext/TranscriptFlow.h"
 #include "timedtext/TranscriptText.h"
 
 namespace qelmetadataui {
@@ -48,7 +54,6 @@ namespace {
 constexpr float kContentInset = 2.0f;    // the local rectangle shrunk on every side
 constexpr float kFirstBaseline = 13.0f;  // first layout baseline below the inset top
 constexpr float kLineHeight = 16.0f;     // line pitch, height of bands and text rectangles
-constexpr float kWordGap = 4.0f;         // after every word and every speaker label
 constexpr float kTextAscent = 11.0f;     // a text rectangle starts this far above the baseline...
 constexpr float kTextTopMargin = 2.5f;   // ...plus this
 constexpr float kScrollOffset = 2.0f;    // lines are drawn this much above baseline - scroll top
@@ -64,6 +69,7 @@ constexpr float kEditorExtraWidth = 7.5f;  // and is this much wider than the wo
 constexpr float kEditorRaise = 1.0f;       // its top lies this far above the word's text top
 constexpr float kIconInset = 2.0f;         // icons overhang their point by this much
 constexpr float kIconRaise = 4.0f;         // and stand this far above the text rectangle
+constexpr float kOffViewLines = 2.0f;      // a pass stops this many lines below the view
 // The inline editor is at least as wide as this text.
 constexpr char16_t kEditorMinimumText[] = u"aaaaa";
 
@@ -77,29 +83,6 @@ constexpr int kColor_Text = qelui::pictor::kTheme_Text;
 ColorRGBA const kSearchHitColor(0.9882f, 0.9529f, 0.1059f, 1.0f);
 ColorRGBA const kSelectedWordColor(0.4451f, 0.7686f, 0.9627f, 1.0f);
 ColorRGBA const kHighlightTextColor(0.0f, 0.0f, 0.0f, 1.0f);
-
-// The speaker brackets ----------------------------------------------------------------------------
-
-// Localised and measured once for the process, in the font of the first pass that lays out a
-// speaker label.
-struct SpeakerBrackets {
-  U16String prefix;
-  U16String suffix;
-  float prefixWidth = 0.0f;
-  float suffixWidth = 0.0f;
-};
-
-SpeakerBrackets const& GetSpeakerBrackets(qelui::pictor::FontInterface const& font) {
-  static SpeakerBrackets const brackets = [&font] {
-    SpeakerBrackets made;
-    made.prefix = LocalizeString("$$$/qelmetadataui/TextTranscriptView/SpeakerPrefix=[");
-    made.suffix = LocalizeString("$$$/qelmetadataui/TextTranscriptView/SpeakerSuffix=]");
-    made.prefixWidth = font.GetTextWidth(made.prefix.c_str(), -1);
-    made.suffixWidth = font.GetTextWidth(made.suffix.c_str(), -1);
-    return made;
-  }();
-  return brackets;
-}
 
 // Rectangles behind text --------------------------------------------------------------------------
 
@@ -141,6 +124,32 @@ void DrawTextWithSearchHits(SurfaceInterface& surface, qelui::pictor::FontInterf
     pos = hit + term.size();
     hit = findFrom(pos);
   }
+}
+
+// The words as a pass lays them out: in its font, measured at most once in it.
+class PassWords final : public TranscriptFlow::Words {
+ public:
+  PassWords(TranscriptText& text, std::vector<TranscriptText::Word>& words,
+            qelui::pictor::FontInterface const& font)
+      : text_(text), words_(words), font_(font) {}
+  std::size_t Count() override { return words_.size(); }
+  std::uint32_t Speaker(std::size_t index) override {
+    return static_cast<std::uint32_t>(words_[index].speaker);
+  }
+  float Width(std::size_t index) override { return text_.Width(words_[index], font_); }
+  float SpeakerWidth(std::size_t index) override {
+    return text_.SpeakerWidth(words_[index], font_);
+  }
+  SpeakerBrackets const& Brackets() override { return GetSpeakerBrackets(font_); }
+
+ private:
+  TranscriptText& text_;
+  std::vector<TranscriptText::Word>& words_;
+  qelui::pictor::FontInterface const& font_;
+};
+
+float IconHeight(boost::intrusive_ptr<qelui::pictor::ImageInterface> const& icon) {
+  return icon ? static_cast<float>(icon->GetHeight()) : 0.0f;
 }
 
 // Whether a layout pass entered marker as a drawn word.
@@ -254,13 +263,6 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   BrushP const textBrush(supplier, textColor);
   BrushP const highlightBrush(supplier, kHighlightTextColor);
 
-  ColorRGBA bandColor = bandA;
-  bool bandToggle = false;
-  bool inRange = false;
-  bool drawn = false;
-  float request = 0.0f;
-  float x = inset.x;
-  float y = inset.y + kFirstBaseline;
   std::pair<float, float> const shown = scrollBar->GetValue();
   float const top = shown.first;
   float const bottom = shown.second;
@@ -268,10 +270,58 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   bool const seekingAnchor = scrollAnchor != end;
   TranscriptText& prepared = *layoutText;
   prepared.UseFont(supplier, *font);
-  // Speakers are compared by their index among the prepared speakers, 0 being the empty text.
-  std::size_t previousSpeaker = 0;
+  // The words in the track's order: the pass reaches each marker through its word.
+  std::vector<TranscriptText::Word>& words = prepared.Words(*speechTrack);
+  std::size_t const anchor = seekingAnchor ? prepared.IndexOf(*speechTrack, scrollAnchor) : 0;
+  TranscriptFlow& flow = prepared.Flow();
+  TranscriptFlow::Measures const measures{inset.x, wrapWidth};
+  flow.Use(measures);
+  PassWords passWords(prepared, words, *font);
+  float const firstBaseline = inset.y + kFirstBaseline;
+  auto baseline = [&](std::uint32_t line) {
+    return firstBaseline + kLineHeight * static_cast<float>(line);
+  };
 
-  auto speakerBand = [&] { return bandToggle ? bandB : bandA; };
+  // The anchor's place, and the range's end: the last line's baseline.
+  float request = 0.0f;
+  if (seekingAnchor && anchor < words.size()) {
+    request = std::max(baseline(flow.Before(anchor + 1, passWords).line) - inset.y, 0.0f);
+  }
+  float const lastBaseline = full ? baseline(flow.Before(words.size(), passWords).line) : 0.0f;
+
+  // Where the pass starts and ends. Off its own line a word draws only the rectangles that end
+  // the in/out range, 1 higher and 2 lower than its band, and the in and out icons, which stand 4
+  // above its band's top and reach as far down as they are tall: nothing from a line that lies
+  // more than a line and an icon above the view, or two lines below it, can show. The pass
+  // starts at the word before the first one that can, so that the band colour and the range's
+  // state that this word leaves are those that walking every word above would leave.
+  float iconHeight = 0.0f;
+  if (inPoint != kTime_Invalid) {
+    iconHeight = std::max(iconHeight, IconHeight(GetMonitorInIcon(supplier)));
+  }
+  if (outPoint != kTime_Invalid) {
+    iconHeight = std::max(iconHeight, IconHeight(GetMonitorOutIcon(supplier)));
+  }
+  float const startBaseline = top + kScrollOffset - kLineHeight - iconHeight;
+  float const stopBaseline = top + kScrollOffset + local.height + kOffViewLines * kLineHeight;
+  std::uint32_t const startLine =
+      startBaseline <= firstBaseline
+          ? 0
+          : static_cast<std::uint32_t>(std::min(
+                std::floor((startBaseline - firstBaseline) / kLineHeight),
+                static_cast<float>(std::numeric_limits<std::uint32_t>::max())));
+  std::size_t const firstReaching = flow.FirstWordFrom(startLine, passWords);
+  std::size_t const start = firstReaching > 0 ? firstReaching - 1 : 0;
+  // A pass that would stop at an anchor above its start has nothing to draw.
+  std::size_t const stop = seekingAnchor && !full && anchor < start ? start : words.size();
+
+  TranscriptFlow::State place = flow.Before(start, passWords);
+  bool inRange = false;
+  bool drawn = false;
+  float y = baseline(place.line);
+
+  auto speakerBand = [&] { return place.toggle ? bandB : bandA; };
+  ColorRGBA bandColor = speakerBand();
   auto drawPoint = [&](float atX) { return PointT<float>(atX, y - (top + kScrollOffset)); };
   auto lineVisible = [&] { return top <= y && y - kLineHeight <= bottom; };
   auto drawText = [&](BrushP const& brush, U16String const& text, PointT<float> const& at) {
@@ -287,28 +337,24 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   auto inIcon = [&](PointT<float> const& q) { icons.push_back({true, q}); };
   auto outIcon = [&](PointT<float> const& q) { icons.push_back({false, q}); };
 
-  // The words in the track's order: the pass reaches each marker through its word.
-  std::vector<TranscriptText::Word>& words = prepared.Words(*speechTrack);
-  for (std::size_t index = 0; index < words.size(); ++index) {
+  for (std::size_t index = start; index < stop; ++index) {
     TranscriptText::Word& word = words[index];
     MarkerListIterator const m = word.marker;
 
     // Speaker label: wherever the speaker changes.
-    if (word.speaker != previousSpeaker) {
+    if (word.speaker != place.speaker) {
       TranscriptText::Speaker const& speaker = prepared.SpeakerOf(word);
       SpeakerBrackets const& brackets = GetSpeakerBrackets(*font);
       float const speakerWidth = prepared.SpeakerWidth(word, *font);
       // A label after words without a speaker stays on their line and keeps their band.
-      if (previousSpeaker != 0) {
-        bandToggle = !bandToggle;
+      if (measures.BeginLabel(place)) {
         bandColor = speakerBand();
-        x = inset.x;
-        y += kLineHeight;
+        y = baseline(place.line);
       }
       if (!seekingAnchor && lineVisible()) {
         bool const match = !searchTerm.empty() && speaker.folded.find(searchTerm) != U16String::npos;
         drawn = true;
-        PointT<float> const p = drawPoint(x);
+        PointT<float> const p = drawPoint(place.x);
         DrawWordRect(pictor, bandColor, p, wrapWidth + kBandOverhang, kLineHeight);
         if (match) {
           surface->FillRect(
@@ -316,27 +362,24 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
               TextRect(p, speakerWidth + brackets.prefixWidth + brackets.suffixWidth, kLineHeight));
         }
         BrushP const& brush = match ? highlightBrush : textBrush;
+        float const speakerX = place.x + brackets.prefixWidth;
         drawText(brush, brackets.prefix, p);
-        x += brackets.prefixWidth;
-        drawText(brush, speaker.text, drawPoint(x));
-        x += speakerWidth;
-        drawText(brush, brackets.suffix, drawPoint(x));
-        x += brackets.suffixWidth + kWordGap;
-      } else {
+        drawText(brush, speaker.text, drawPoint(speakerX));
+        drawText(brush, brackets.suffix, drawPoint(speakerX + speakerWidth));
+      } else if (drawn && !full && !seekingAnchor) {
         // Below the view once something is drawn: nothing further can show.
-        if (drawn && !full && !seekingAnchor) break;
-        x += speakerWidth + brackets.prefixWidth + brackets.suffixWidth + kWordGap;
+        break;
       }
-      previousSpeaker = word.speaker;
+      measures.EndLabel(place, static_cast<std::uint32_t>(word.speaker), speakerWidth, brackets);
     }
 
     // Wrapping, also for a word that already begins its line.
     U16String const& text = word.text;
     float const w = prepared.Width(word, *font);
-    if (x + w > wrapWidth) {
-      x = inset.x;
-      y += kLineHeight;
-    }
+    measures.Wrap(place, w);
+    y = baseline(place.line);
+    if (y > stopBaseline) break;
+    float const x = place.x;
     bool const beingEdited = m == selectedMarker && wordEditor->UI_IsShown();
 
     // A word that begins a line in view paints the line's band first, in the colour the words
@@ -346,7 +389,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
       DrawWordRect(pictor, bandColor, drawPoint(x), wrapWidth + kBandOverhang, kLineHeight);
     }
 
-    // The in/out range, for every word, drawn or not.
+    // The in/out range, for every word the pass walks, drawn or not.
     {
       double s = 0.0;
       double e = 1.0;
@@ -395,10 +438,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
 
     if (seekingAnchor) {
       // No word is drawn until the anchor's place is known.
-      if (m == scrollAnchor) {
-        request = std::max(y - inset.y, 0.0f);
-        if (!full) break;
-      }
+      if (m == scrollAnchor && !full) break;
     } else if (beingEdited) {
       // The word being edited: the editor stands in for it.
       // Out of view it is left for UI_Draw to hide.
@@ -428,7 +468,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
         qelui::utils::DrawLineRect(pictor, RectT<float>(p.x, p.y, w, kMarkThickness), textColor);
       }
     }
-    x += w + kWordGap;
+    measures.EndWord(place, w);
   }
   for (PendingIcon const& icon : icons) {
     if (icon.in) {
@@ -442,7 +482,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     // The range ends at the last line's baseline. A view that showed its start keeps showing it;
     // elsewhere the span shown keeps its middle, inside the new range.
     bool const showedStart = top <= scrollBar->GetExtent().first;
-    scrollBar->SetExtent(std::make_pair(0.0f, y - kScrollOffset));
+    scrollBar->SetExtent(std::make_pair(0.0f, lastBaseline - kScrollOffset));
     std::pair<float, float> const span = scrollBar->GetValue();
     ScrollToShow(scrollBar,
                  showedStart ? scrollBar->GetExtent().first : (span.first + span.second) * 0.5f);

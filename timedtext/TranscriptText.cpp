@@ -16,6 +16,7 @@ void TranscriptText::Forget() {
   speakerIndex_.clear();
   speakerIndex_.emplace(U16String(), 0);
   prepared_ = false;
+  flow_.Forget();
 }
 
 void TranscriptText::Prepare(XMPTrack& track) {
@@ -77,7 +78,9 @@ std::size_t TranscriptText::FindOrForget(MarkerListIterator marker) {
 void TranscriptText::MarkerChanged(MarkerListIterator marker) {
   if (!prepared_) return;
   std::size_t const index = FindOrForget(marker);
-  if (prepared_) words_[index] = Make(marker);
+  if (!prepared_) return;
+  words_[index] = Make(marker);
+  flow_.WordChanged(index);
 }
 
 void TranscriptText::MarkerAdded(XMPTrack& track, MarkerListIterator marker) {
@@ -86,13 +89,17 @@ void TranscriptText::MarkerAdded(XMPTrack& track, MarkerListIterator marker) {
   MarkerListIterator const next = std::next(marker);
   std::size_t const index =
       next == track.MarkerListIteratorEnd() ? words_.size() : FindOrForget(next);
-  if (prepared_) words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(index), Make(marker));
+  if (!prepared_) return;
+  words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(index), Make(marker));
+  flow_.WordInserted(index);
 }
 
 void TranscriptText::MarkerRemoving(MarkerListIterator marker) {
   if (!prepared_) return;
   std::size_t const index = FindOrForget(marker);
-  if (prepared_) words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!prepared_) return;
+  words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index));
+  flow_.WordRemoved(index);
 }
 
 std::size_t TranscriptText::IndexOf(XMPTrack& track, MarkerListIterator marker) {
@@ -117,6 +124,7 @@ void TranscriptText::UseFont(qelui::pictor::SupplierInterface const* supplier,
   fontName_ = name;
   fontSize_ = size;
   ++fontGeneration_;
+  flow_.Forget();
 }
 
 float TranscriptText::SpeakerWidth(Word const& word, qelui::pictor::FontInterface const& font) {

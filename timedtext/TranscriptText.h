@@ -2,7 +2,7 @@
 // What the transcript view's layout passes and searches read of each marker, made once per reload
 // or edit instead of once per pass: the word and its speaker in UTF-16, the word's case-folded
 // form, whether it gets the alternatives mark, and the widths of the word and of its speaker in
-// the font of one supplier.
+// the font of one supplier, and where the flowing text stands before each word (TranscriptFlow).
 //
 // The words are kept in the track's order, each with its marker's iterator, so that a pass walks
 // the words and reaches the markers without stepping through the track:
@@ -19,6 +19,8 @@
 #include <qelui/pictor/Pictor.h>
 #include <qeltemporalxmp/XMPTemporalMetadataInfo.h>
 #include <qeltemporalxmp/XMPTrack.h>
+
+#include "timedtext/TranscriptFlow.h"
 
 namespace qelmetadataui {
 
@@ -76,6 +78,10 @@ class TranscriptText {
   Speaker const& SpeakerOf(Word const& word) const { return speakers_[word.speaker]; }
   float SpeakerWidth(Word const& word, qelui::pictor::FontInterface const& font);
 
+  /// Where the words lie in the font in use; told of every edit, forgotten with the words and
+  /// when the font changes.
+  TranscriptFlow& Flow() { return flow_; }
+
  private:
   /// Makes the words of the whole track when they were forgotten or found out of step.
   void Prepare(XMPTrack& track);
@@ -96,6 +102,8 @@ class TranscriptText {
   float fontSize_ = 0.0f;
   /// Counts the fonts used; a width measured in an earlier one is measured again.
   std::uint64_t fontGeneration_ = 1;
+
+  TranscriptFlow flow_;
 };
 
 }  // namespace qelmetadataui

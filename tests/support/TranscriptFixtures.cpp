@@ -3,6 +3,8 @@
 #include <sstream>
 #include <utility>
 
+#include <qelcore/Strings.h>
+
 #include "MetadataFixtures.h"
 
 namespace qeltest {
@@ -80,6 +82,33 @@ std::vector<TranscriptWord> NumberedWords(int n) {
     words.push_back(word);
   }
   return words;
+}
+
+boost::intrusive_ptr<qelui::pictor::RecordingSurface> PaintAlone(
+    qelui::pictor::RecordingSupplier const& supplier, qelui::ui::UI_Node const& view) {
+  qelui::ui::RectT<float> const frame = view.UI_GetLocalRectF(true);
+  auto surface = supplier.CreateRecordingSurface(static_cast<int>(frame.width),
+                                                 static_cast<int>(frame.height));
+  qelui::pictor::Pictor pictor(&supplier, surface.get());
+  view.UI_Draw(&pictor);
+  return surface;
+}
+
+std::vector<std::string> VisibleDrawingOf(qelui::pictor::RecordingSurface const& surface,
+                                          int depth) {
+  std::vector<std::string> drawing;
+  for (qelui::pictor::SurfaceCall const& call : surface.VisibleDrawing()) {
+    if (depth >= 0 && call.depth != depth) continue;
+    qelui::pictor::RectT<float> const r = call.DeviceRect();
+    std::string const where = "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+                              std::to_string(r.width) + ", " + std::to_string(r.height) + ")";
+    std::string const color = std::to_string(call.color.red) + " " +
+                              std::to_string(call.color.green) + " " +
+                              std::to_string(call.color.blue);
+    drawing.push_back(std::to_string(call.op) + " " + qelcore::utility::UTF16to8(call.text) + " " +
+                      where + " " + color);
+  }
+  return drawing;
 }
 
 }  // namespace qeltest

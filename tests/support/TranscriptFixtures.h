@@ -13,6 +13,8 @@
 #include <boost/shared_ptr.hpp>
 #include <qelmediatypes/TickTime.h>
 #include <qelmetadata/Providers.h>
+#include <qelui/pictor/RecordingSupplier.h>
+#include <qelui/ui/UI_Node.h>
 
 namespace qeltest {
 
@@ -51,5 +53,14 @@ boost::shared_ptr<qelmetadata::PacketProvider> TranscriptProvider(
 /// n words "w000", "w001", ... (four code units each up to 999) without a speaker, each
 /// kDefaultWordMs long.
 std::vector<TranscriptWord> NumberedWords(int n);
+
+/// Paints view alone with supplier into a recording surface of the view's size.
+boost::intrusive_ptr<qelui::pictor::RecordingSurface> PaintAlone(
+    qelui::pictor::RecordingSupplier const& supplier, qelui::ui::UI_Node const& view);
+
+/// What a paint drew that can show, one line a call: its kind, text, rectangle on the surface and
+/// colour; only the calls made at depth saved states deep, unless depth is negative.
+std::vector<std::string> VisibleDrawingOf(qelui::pictor::RecordingSurface const& surface,
+                                          int depth = -1);
 
 }  // namespace qeltest

@@ -735,22 +735,6 @@ std::vector<TranscriptWord> const kCrossing = {
     Word("the", 75, 3, "Bruno"),      Word("island", 80, 9, "Bruno"),
     Word("before", 92, 8, "Anna"),    Word("noon", 101, 7, "Anna")};
 
-/// What a paint drew: each visible drawing call with its text or rectangle and its colour.
-std::vector<std::string> DrawingOf(RecordingSurface const& surface) {
-  std::vector<std::string> drawing;
-  for (SurfaceCall const& call : surface.VisibleDrawing()) {
-    qelui::pictor::RectT<float> const r = call.DeviceRect();
-    std::string const where = "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
-                              std::to_string(r.width) + ", " + std::to_string(r.height) + ")";
-    std::string const color = std::to_string(call.color.red) + " " +
-                              std::to_string(call.color.green) + " " +
-                              std::to_string(call.color.blue);
-    drawing.push_back(std::to_string(call.op) + " " + UTF16to8(call.text) + " " + where + " " +
-                      color);
-  }
-  return drawing;
-}
-
 // Every edit changes what the layout reads of a marker; the paint after it must draw what a view
 // reading the written metadata afresh draws: texts, where they wrap, labels, bands and marks.
 TEST_F(TranscriptEditingTest, AfterEachEditThePaintDrawsWhatAFreshViewOfTheMetadataDraws) {
@@ -778,12 +762,12 @@ TEST_F(TranscriptEditingTest, AfterEachEditThePaintDrawsWhatAFreshViewOfTheMetad
     SCOPED_TRACE(c.name);
     if (view) window->ChildRemove(view.get());
     Open(kCrossing);
-    std::vector<std::string> const before = DrawingOf(*lastPaint);
+    std::vector<std::string> const before = qeltest::VisibleDrawingOf(*lastPaint);
     c.edit();
     window->Click(PointT<float>(kWidth / 2, kHeight - 20));  // away from the words
     ASSERT_EQ(view->SelectedWord(), nullptr);
     Paint();
-    std::vector<std::string> const edited = DrawingOf(*lastPaint);
+    std::vector<std::string> const edited = qeltest::VisibleDrawingOf(*lastPaint);
     EXPECT_NE(edited, before);
 
     window->ChildRemove(view.get());
@@ -793,7 +777,7 @@ TEST_F(TranscriptEditingTest, AfterEachEditThePaintDrawsWhatAFreshViewOfTheMetad
     fresh->UI_SetLocalRectF(RectT<float>(0, 0, kWidth, kHeight));
     Paint();  // the first paint after a load lays out twice
     Paint();
-    EXPECT_EQ(edited, DrawingOf(*lastPaint));
+    EXPECT_EQ(edited, qeltest::VisibleDrawingOf(*lastPaint));
     window->ChildRemove(fresh.get());
     window->ChildPushBack(view);
   }

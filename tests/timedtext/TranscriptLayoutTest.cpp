@@ -23,6 +23,7 @@
 #include "binding/LibraryResources.h"
 #include "support/MetadataFixtures.h"
 #include "support/TranscriptFixtures.h"
+#include "support/TranscriptViewFixture.h"
 
 namespace qelmetadataui {
 namespace {
@@ -119,15 +120,8 @@ std::vector<PointF> ImagesOf(RecordingSurface const& surface) {
 
 // A transcript view of a given size, alone in a window, over a provider of given words, painted
 // once so that the first full layout has set the scroll range.
-class TranscriptLayoutTest : public ::testing::Test {
+class TranscriptLayoutTest : public qeltest::TranscriptViewTest {
  protected:
-  void SetUp() override { CreateLibraryResourceManager(); }
-  void TearDown() override {
-    view.reset();
-    root.reset();
-    DestroyResourceSingletons();
-  }
-
   void Show(std::vector<TranscriptWord> const& words, float width = 200.0f, float height = 100.0f) {
     provider = qeltest::TranscriptProvider(words);
     root = qelui::testing::RootWindow::Create(width, height, &supplier);
@@ -137,25 +131,12 @@ class TranscriptLayoutTest : public ::testing::Test {
     Paint();
   }
 
-  boost::intrusive_ptr<RecordingSurface> Paint() {
-    RectF const frame = view->UI_GetLocalRectF(true);
-    auto surface = supplier.CreateRecordingSurface(static_cast<int>(frame.width),
-                                                   static_cast<int>(frame.height));
-    qelui::pictor::Pictor pictor(&supplier, surface.get());
-    view->UI_Draw(&pictor);
-    return surface;
-  }
+  boost::intrusive_ptr<RecordingSurface> Paint() { return qeltest::PaintAlone(supplier, *view); }
 
   UI_ScrollBar& Bar() const { return static_cast<UI_ScrollBar&>(*view->UI_GetChild(0)); }
   qelui::controls::UI_TextEdit& Editor() const {
     return static_cast<qelui::controls::UI_TextEdit&>(*view->UI_GetChild(1));
   }
-
-  qeltest::ScopedMetadataFramework framework;
-  qelui::pictor::RecordingSupplier supplier;
-  boost::shared_ptr<qelmetadata::PacketProvider> provider;
-  qelui::testing::RootWindowP root;
-  boost::intrusive_ptr<TextTranscriptEditorView> view;
 };
 
 // Flowing text: labels, bands and wrapping -------------------------------------------------------
