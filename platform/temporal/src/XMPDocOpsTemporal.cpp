@@ -428,11 +428,11 @@ bool XMPDocOpsTemporal::ReadTrack(std::int32_t index, std::string& type, bool& t
 
   XMPTrack& track = tracks_.emplace_back(type, name, rate);
   track.markers_ = std::move(markers);  // the markers keep their addresses
-  for (XMPTemporalMetadataInfo* marker : byItem) {
-    XMPItemNode* const node = track.items_->Append();
-    node->digest = MarkerDigest(*marker);
-    track.digestSum_ += node->digest;
-    marker->stored_.node = node;
+  std::vector<XMPItemNode*> const nodes = track.items_->Assign(byItem.size());
+  for (std::size_t i = 0; i < byItem.size(); ++i) {
+    nodes[i]->digest = MarkerDigest(*byItem[i]);
+    track.digestSum_ += nodes[i]->digest;
+    byItem[i]->stored_.node = nodes[i];
   }
   for (auto& entry : track.markers_) XMPMarkerLedger::Adopt(entry.second, track.ledger_, entry.first);
   track.itemIndex_ = index;
@@ -785,7 +785,7 @@ void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
   xmp.DeleteProperty(kDM, markersPath);
   xmp.SetProperty(kDM, markersPath, nullptr, korvel::xmp::kArray_Seq);
   track.ledger_->removed.clear();
-  track.items_->Clear();
+  std::vector<XMPItemNode*> const nodes = track.items_->Assign(track.markers_.size());
   track.digestSum_ = 0;
   std::int32_t item = 0;
   for (auto& entry : track.markers_) {
@@ -794,7 +794,7 @@ void XMPDocOpsTemporal::RewriteTrack(XMPMeta& xmp, XMPTrack& track) {
                         korvel::xmp::kProp_ValueIsStruct);
     WriteMarker(xmp, korvel::xmp::ComposeArrayItemPath(kDM, markersPath, ++item), marker,
                 track.frameRate_);
-    MarkStored(track, marker, track.items_->Append());
+    MarkStored(track, marker, nodes[static_cast<std::size_t>(item - 1)]);
   }
   track.ledger_->ClearChanges();
 }

@@ -3,8 +3,10 @@
 // wrote them: a splay tree keyed by position, so that a marker finds its item number, and an item
 // is inserted or removed, without renumbering the items after it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 struct XMPItemNode {
   XMPItemNode* parent = nullptr;
@@ -30,14 +32,15 @@ class XMPItemOrder {
     root_ = nullptr;
   }
 
-  /// A new last item.
-  XMPItemNode* Append() {
-    XMPItemNode* const node = NewNode();
-    node->left = root_;
-    if (root_ != nullptr) root_->parent = node;
-    root_ = node;
-    Update(node);
-    return node;
+  /// Replaces the items with count new ones, as a balanced tree (so that no first access walks a
+  /// long chain); their nodes in item order.
+  std::vector<XMPItemNode*> Assign(std::size_t count) {
+    Clear();
+    std::vector<XMPItemNode*> nodes;
+    nodes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) nodes.push_back(NewNode());
+    root_ = Build(nodes, 0, count, nullptr);
+    return nodes;
   }
 
   /// A new item right after predecessor; the first one for null.
@@ -118,6 +121,19 @@ class XMPItemOrder {
   static void Update(XMPItemNode* node) { node->size = 1 + SizeOf(node->left) + SizeOf(node->right); }
 
   XMPItemNode* NewNode() { return &nodes_.emplace_back(); }
+
+  /// The subtree of nodes[first, last), its middle one at the top (depth: the log of the count).
+  static XMPItemNode* Build(std::vector<XMPItemNode*> const& nodes, std::size_t first,
+                            std::size_t last, XMPItemNode* parent) {
+    if (first == last) return nullptr;
+    std::size_t const middle = first + (last - first) / 2;
+    XMPItemNode* const node = nodes[middle];
+    node->parent = parent;
+    node->left = Build(nodes, first, middle, node);
+    node->right = Build(nodes, middle + 1, last, node);
+    Update(node);
+    return node;
+  }
 
   /// Lifts node over its parent.
   void Rotate(XMPItemNode* node) {

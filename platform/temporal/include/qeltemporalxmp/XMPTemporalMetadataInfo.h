@@ -149,10 +149,10 @@ class XMPTemporalMetadataInfo {
   void NoteChange();
 
   /// What the XMP holds of the marker, and where the marker belongs: the item of its track's
-  /// markers array (which also knows the item's digest), its times as stored there, and the ledger
-  /// of the track that holds it. It belongs to the marker's place in its track, not to its values: it is never
-  /// copied (a copy is a marker stored nowhere), and an assignment keeps the target's. It moves
-  /// with a marker of no track only (a marker just read).
+  /// markers array (which also knows the item's digest), its times as stored there, and the
+  /// ledger of the track that holds it. It belongs to the marker's place in its track, not to its
+  /// values: it is never copied (a copy is a marker stored nowhere), and an assignment keeps the
+  /// target's. It moves with a marker of no track only (a marker just read).
   struct Stored {
     /// The item in the track's XMPItemOrder; null: not stored.
     XMPItemNode* node = nullptr;

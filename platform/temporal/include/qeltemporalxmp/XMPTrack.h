@@ -48,8 +48,10 @@ class XMPTrack {
 
   MarkerListIterator MarkerListIteratorBegin() { return markers_.begin(); }
   MarkerListIterator MarkerListIteratorEnd() { return markers_.end(); }
-  /// The markers themselves (for searches by start). A marker put into or taken out of the list
-  /// directly is found by the next save, which then looks at every marker once.
+  /// The markers themselves (for searches by start). A marker put into the list directly, or
+  /// erased from it, is found by the next save, which then looks at every marker once. A node
+  /// taken out with extract() stays the track's until it is destroyed; while it is out, the save
+  /// removes its item, and put back later it is a new marker.
   MarkerList& GetMarkerList() { return markers_; }
   MarkerList const& GetMarkerList() const { return markers_; }
 
