@@ -306,8 +306,12 @@ int main(int argc, char** argv) {
   ok = WritePicture(*window, supplier, options.width, options.height,
                     out / "panel-selection.png", "selection mode, some paths chosen") && ok;
 
-  panel->SetAllowPropertySelection(false);
-  panel->SetRapidFindString(UTF8to16(options.searchText));
+  {
+    // Two changes, one rebuild.
+    qelmetadataui::MetadataView::SuspendTreeRebuild suspend(panel.get());
+    panel->SetAllowPropertySelection(false);
+    panel->SetRapidFindString(UTF8to16(options.searchText));
+  }
   ok = WritePicture(*window, supplier, options.width, options.height, out / "panel-search.png",
                     ("searching for \"" + options.searchText + "\"").c_str()) && ok;
 
