@@ -7,6 +7,7 @@
 #include <qelmetadataui/MetadataView.h>
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -66,6 +67,21 @@ class ScrollPositionKeeper {
  private:
   boost::intrusive_ptr<MetadataView::Tree> tree;
   PointT<float> offset;
+};
+
+// The provider's XMP for one read of the rebuild: the one the rebuild's own access holds while it
+// makes rows (a read access per value would lock and unlock the provider for each), or through a
+// new access for a read outside it.
+class RebuildRead {
+ public:
+  RebuildRead(__XMPMeta__ const* const* held, boost::shared_ptr<qelmetadata::MetaDataProvider> const& provider)
+      : access(held != nullptr ? boost::shared_ptr<qelmetadata::MetaDataProvider>() : provider),
+        xmp(held != nullptr ? const_cast<__XMPMeta__*>(*held) : *access) {}
+  __XMPMeta__* operator*() const { return xmp; }
+
+ private:
+  MetaDataReadAccess const access;
+  __XMPMeta__* const xmp;
 };
 
 bool ContainsText(U16String const& folded, U16String const& foldedSearch) {
@@ -267,6 +283,13 @@ void MetadataView::PopulateTreeValues() {
       OpenedPathIndex const*& index;
       ~IndexInUse() { index = nullptr; }
     } const inUse{openedPathIndex = &opened};
+    // One read access while the rows are made, for the item counts and the search's values.
+    MetaDataReadAccess const reading(provider);
+    __XMPMeta__ const* const readXMP = *reading;
+    struct ReadInUse {
+      __XMPMeta__ const* const*& xmp;
+      ~ReadInUse() { xmp = nullptr; }
+    } const readInUse{rebuildXMP = &readXMP};
     if (displaySchemas.size() == 1) {
       // A single schema needs no header: its properties are the top-level rows.
       AppendSchemaChildPaths(displaySchemas.front(), RowP(), false);
@@ -292,8 +315,11 @@ namespace {
 // A property path of one step without a prefix: a name the framework reads whole (no '/', '[' or
 // ':' in it, not starting as a qualifier does).
 bool IsOneStepName(U8String const& name) {
-  return !name.empty() && name[0] != '?' && name[0] != '@' &&
-         name.find_first_of(":/[") == U8String::npos;
+  if (name.empty() || name[0] == '?' || name[0] == '@') return false;
+  for (char const c : name) {
+    if (c == ':' || c == '/' || c == '[') return false;
+  }
+  return true;
 }
 
 bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
@@ -381,10 +407,15 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
   for (auto const& property : schema->properties) {
     if (!property) continue;
     candidate.readOnly = property->readOnly;
-    candidate.schemaNamespace = schema->schemaNamespace;
+    // The namespaces are the same for every property: copied again only after a row took them.
+    if (candidate.schemaNamespace != schema->schemaNamespace) {
+      candidate.schemaNamespace = schema->schemaNamespace;
+    }
     candidate.propertyPath = property->name;
     candidate.propertyName = property->name;
-    candidate.propertyNamespace = schema->schemaNamespace;
+    if (candidate.propertyNamespace != schema->schemaNamespace) {
+      candidate.propertyNamespace = schema->schemaNamespace;
+    }
     if (ownEntries && IsOneStepName(property->name)) {
       AppendOwnPathToTree(std::move(candidate), parent, forced, property);
     } else {
@@ -426,7 +457,7 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
   // Only arrays are counted: the XMP holds no items at any other path.
   if (MayHaveChildPaths(entry) &&
       *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray) {
-    MetaDataReadAccess access(provider);
+    RebuildRead const access(rebuildXMP, provider);
     int const count = qelmetadata::CountArrayItemsForPath(*access, stored);
     if (count >= 1) {
       AppendArrayToTree(stored, row, count);
@@ -449,13 +480,33 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   std::vector<EntryP> fieldEntries;
   std::size_t firstItemLength = 0;
   bool fieldsFollowFirstItem = false;
+  // The items' own paths likewise: the array's path with the item step after it, made here for
+  // every item after the first when the first one has that form.
+  bool itemsFollowArray = false;
   Path candidate;
+  Path itemCandidate;
   for (int index = 1; index <= count; ++index) {
-    auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true),
-                                    qelmetadata::CreatePathFromArrayItem(arrayPath, index));
+    if (itemsFollowArray) {
+      itemCandidate = arrayPath;
+      char digits[16];
+      auto const end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+      itemCandidate.propertyPath.push_back('[');
+      itemCandidate.propertyPath.append(digits, end);
+      itemCandidate.propertyPath.push_back(']');
+    } else {
+      itemCandidate = qelmetadata::CreatePathFromArrayItem(arrayPath, index);
+    }
+    auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(itemCandidate));
     RowP const& row = made->first;
     Path const& item = made->second;
     NoteBuiltRow(row, &item, nullptr);
+    if (index == 1) {
+      itemsFollowArray = item.readOnly == arrayPath.readOnly &&
+                         item.schemaNamespace == arrayPath.schemaNamespace &&
+                         item.propertyName == arrayPath.propertyName &&
+                         item.propertyNamespace == arrayPath.propertyNamespace &&
+                         item.propertyPath == arrayPath.propertyPath + "[1]";
+    }
     if (index > 1 && fieldsFollowFirstItem) {
       for (std::size_t position = 0; position < firstItemFields.size(); ++position) {
         // Reused like the schema walk's path: kept when the field gets no row.
@@ -528,7 +579,7 @@ bool MetadataView::ShouldAppendPathToTree(
   if (!entry) return false;
   if (EntryLabelMatchesSearch(entry)) return true;
   if (!leaf) return false;
-  MetaDataReadAccess access(provider);
+  RebuildRead const access(rebuildXMP, provider);
   U8String text;
   if (!qelmetadata::GetValue(*access, path, text, nullptr)) return false;
   FoldValueText(text, foldedValueBuffer);

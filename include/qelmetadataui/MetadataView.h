@@ -27,6 +27,7 @@
 #include <qelui/ui/UI_NodeManager.h>
 #include <qelmetadataui/Export.h>
 
+struct __XMPMeta__;
 namespace qelmetadata {
 class MetaDataProvider;
 }
@@ -338,6 +339,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// each row's path or schema here. Emptied when the rebuild ends.
   std::vector<BuiltRow> builtRows;
   OpenedPathIndex const* openedPathIndex = nullptr;
+  /// While a rebuild makes its rows, the XMP its read access holds.
+  __XMPMeta__ const* const* rebuildXMP = nullptr;
   /// During a rebuild, the entries of pathRows from before it, without their rows, for the new
   /// rows to take.
   std::vector<PathRowMap::node_type> spareRowEntries;
