@@ -290,6 +290,11 @@ void MetadataView::PopulateTreeValues() {
       __XMPMeta__ const* const*& xmp;
       ~ReadInUse() { xmp = nullptr; }
     } const readInUse{rebuildXMP = &readXMP};
+    // The new rows' entries join pathRows once they are all made, also when making them throws.
+    struct PendingRows {
+      MetadataView& view;
+      ~PendingRows() { view.PlacePendingPathRows(); }
+    } const pendingRows{*this};
     if (displaySchemas.size() == 1) {
       // A single schema needs no header: its properties are the top-level rows.
       AppendSchemaChildPaths(displaySchemas.front(), RowP(), false);
@@ -379,15 +384,42 @@ void MetadataView::KeepPathRowEntries() {
   }
 }
 
-MetadataView::PathRowMap::iterator MetadataView::InsertPathRow(RowP const& row, Path&& path) {
-  if (spareRowEntries.empty()) return pathRows.emplace(row, std::move(path)).first;
-  PathRowMap::node_type entry = std::move(spareRowEntries.back());
-  spareRowEntries.pop_back();
-  entry.key() = row;
-  // Copied, not moved: the strings of the entry keep their room, and so do those of a path the
-  // caller fills again for the next row.
-  entry.mapped() = path;
-  return pathRows.insert(std::move(entry)).position;
+MetadataView::NewPathRow MetadataView::InsertPathRow(RowP const& row, Path&& path) {
+  PathRowMap::node_type entry;
+  if (spareRowEntries.empty()) {
+    // A new entry, made in a map of its own and taken out of it.
+    PathRowMap made;
+    made.emplace(row, std::move(path));
+    entry = made.extract(made.begin());
+  } else {
+    entry = std::move(spareRowEntries.back());
+    spareRowEntries.pop_back();
+    entry.key() = row;
+    // Copied, not moved: the strings of the entry keep their room, and so do those of a path the
+    // caller fills again for the next row.
+    entry.mapped() = path;
+  }
+  // The entry joins pathRows when the rows are made (PlacePendingPathRows); its path stays where
+  // it is, in the entry.
+  pendingRowEntries.push_back(std::move(entry));
+  PathRowMap::node_type& pending = pendingRowEntries.back();
+  return NewPathRow{pending.key(), pending.mapped()};
+}
+
+void MetadataView::PlacePendingPathRows() {
+  // In the order of their rows, each entry goes in at the end of the map without a search down
+  // it: inserted one by one as their rows were made, at scattered row addresses, each would walk
+  // the whole depth of a long map.
+  std::vector<std::pair<Row const*, std::size_t>> order;
+  order.reserve(pendingRowEntries.size());
+  for (std::size_t i = 0; i < pendingRowEntries.size(); ++i) {
+    order.emplace_back(pendingRowEntries[i].key().get(), i);
+  }
+  std::sort(order.begin(), order.end());
+  for (auto const& entry : order) {
+    pathRows.insert(pathRows.end(), std::move(pendingRowEntries[entry.second]));
+  }
+  pendingRowEntries.clear();
 }
 
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
@@ -450,9 +482,9 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     leaf = IsRangeEmpty(children);
   }
   if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
-  auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
-  RowP const& row = made->first;
-  Path const& stored = made->second;
+  NewPathRow const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
+  RowP const& row = made.row;
+  Path const& stored = made.path;
   NoteBuiltRow(row, &stored, nullptr);
   // Only arrays are counted: the XMP holds no items at any other path.
   if (MayHaveChildPaths(entry) &&
@@ -496,9 +528,10 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
     } else {
       itemCandidate = qelmetadata::CreatePathFromArrayItem(arrayPath, index);
     }
-    auto const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(itemCandidate));
-    RowP const& row = made->first;
-    Path const& item = made->second;
+    NewPathRow const made =
+        InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(itemCandidate));
+    RowP const& row = made.row;
+    Path const& item = made.path;
     NoteBuiltRow(row, &item, nullptr);
     if (index == 1) {
       itemsFollowArray = item.readOnly == arrayPath.readOnly &&

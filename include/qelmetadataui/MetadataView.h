@@ -346,8 +346,15 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::vector<PathRowMap::node_type> spareRowEntries;
   /// Empties pathRows into spareRowEntries.
   void KeepPathRowEntries();
-  /// The entry of a new row in pathRows, a spare one when there is one.
-  PathRowMap::iterator InsertPathRow(RowP const& row, Path&& path);
+  /// A new row's entry, to join pathRows at PlacePendingPathRows: a spare one when there is one.
+  struct NewPathRow {
+    RowP const& row;
+    Path const& path;
+  };
+  NewPathRow InsertPathRow(RowP const& row, Path&& path);
+  /// The entries of the rows made since the last call, waiting to join pathRows.
+  std::vector<PathRowMap::node_type> pendingRowEntries;
+  void PlacePendingPathRows();
 
   static float SharedLabelWidth;
 };
