@@ -13,9 +13,18 @@
 //   markers   markers in the track
 //   displayed rows the tree displays with the marker row closed
 //   openMs, closeMs  one click on the marker row's disclosure triangle, opening and closing it
+//
+// Rebuilding that panel with every row open, as the demo host shows it (every row with children
+// opened by the user, then a rebuild), at 5,000 and 45,000 markers; the end of the run puts the
+// large figure beside the small one. Counters:
+//   rows      rows the rebuild created
+//   rebuildMs one rebuild
+//   usPerRow  rebuildMs per thousand rows, in microseconds per row
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
@@ -222,8 +231,57 @@ void BM_MarkerDisclosure(benchmark::State& state) {
   state.counters["closeMs"] = closing * 1000.0 / iterations;
 }
 
+namespace {
+
+// Milliseconds of one rebuild with every row open, by number of markers.
+std::map<int, double> everyRowOpenRebuildMs;
+
+void BM_RebuildEveryRowOpen(benchmark::State& state) {
+  int const markers = static_cast<int>(state.range(0));
+  MarkerPanel panel(markers);
+  auto* tree = panel.view->GetTree();
+  {
+    // As a user opening each row in turn; one layout at the end.
+    qelmetadataui::MetadataView::Tree::ScDeferLayoutForOpenAndCloseRow const once(tree);
+    auto const& rows = tree->GetOpenedRows();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+      if ((*it)->CountChildRows() > 0 && !tree->IsRowOpen(*it)) tree->ToggleRowByUser(*it);
+    }
+  }
+  double rebuilding = 0;
+  for (auto _ : state) {
+    auto const start = Clock::now();
+    panel.view->Rebuild();
+    rebuilding += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  double const iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  double const ms = rebuilding * 1000.0 / iterations;
+  double const rows = static_cast<double>(panel.view->RowCount());
+  everyRowOpenRebuildMs[markers] = ms;
+  state.counters["markers"] = markers;
+  state.counters["rows"] = rows;
+  state.counters["rebuildMs"] = ms;
+  state.counters["usPerRow"] = rows > 0 ? ms * 1000.0 / rows : 0;
+}
+
+}  // namespace
+
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildWhileSearching)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkerDisclosure)->Arg(5000)->Arg(45000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildEveryRowOpen)->Arg(5000)->Arg(45000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto const small = everyRowOpenRebuildMs.find(5000);
+  auto const large = everyRowOpenRebuildMs.find(45000);
+  if (small != everyRowOpenRebuildMs.end() && large != everyRowOpenRebuildMs.end()) {
+    std::printf("\nrebuild with every row open   5,000 markers %8.1f ms   45,000 markers %8.1f ms   "
+                "ratio %.1f\n",
+                small->second, large->second, small->second > 0 ? large->second / small->second : 0);
+  }
+  return 0;
+}
