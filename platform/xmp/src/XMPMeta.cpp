@@ -579,8 +579,12 @@ void XMPMeta::DeleteArrayItem(std::string_view schemaNS, std::string_view arrayP
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return;
   Node* array = FindNode(*impl_, schema, ParsePath(schema, arrayPath));
-  if (!array || !array->IsArray()) return;
-  if (Node* item = ItemAt(*array, itemIndex)) RemoveChild(*array, item);
+  if (!array || !array->IsArray() || !ItemAt(*array, itemIndex)) return;
+  // By its index: an item of a long array is not searched for among its siblings.
+  std::size_t const position = itemIndex == kArrayLastItem
+                                   ? array->children.size() - 1
+                                   : static_cast<std::size_t>(itemIndex) - 1;
+  array->children.erase(array->children.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
 // --- Structures ----------------------------------------------------------------------------------

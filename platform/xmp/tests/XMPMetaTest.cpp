@@ -89,6 +89,25 @@ TEST_F(XMPMetaTest, ArraysAreAddressedByOneBasedItemPaths) {
   EXPECT_EQ(Get(kXMPScript, "dialogSequence[1]/xmpScript:character"), "B");
 }
 
+TEST_F(XMPMetaTest, ADeletedItemLeavesItsSiblingsInOrder) {
+  struct Case {
+    std::int32_t index;
+    char const* left;
+  } const cases[] = {{1, "bc"}, {2, "ac"}, {3, "ab"}, {kArrayLastItem, "ab"}, {4, "abc"}};
+  for (Case const& c : cases) {
+    meta->DeleteProperty(kDublinCore, "subject");
+    for (char const* value : {"a", "b", "c"}) {
+      meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, value);
+    }
+    meta->DeleteArrayItem(kDublinCore, "subject", c.index);
+    std::string items;
+    for (std::int32_t i = 1; i <= meta->CountArrayItems(kDublinCore, "subject"); ++i) {
+      items += Get(kDublinCore, "subject[" + std::to_string(i) + "]");
+    }
+    EXPECT_EQ(items, c.left) << c.index;
+  }
+}
+
 TEST_F(XMPMetaTest, InsertedItemsTakeTheirIndexAndMoveTheRestOn) {
   for (char const* value : {"b", "d"}) meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, value);
   meta->InsertArrayItem(kDublinCore, "subject", 1, "a");
