@@ -105,6 +105,27 @@ TEST_F(TreeTest, CellViewsLeaveTheContentWithTheirRowsDisplay) {
   EXPECT_FALSE(inContent(b) || inContent(c));
 }
 
+TEST_F(TreeTest, ACellViewLeavingInALayoutAtTheEndOfADeferralTakesTheFocusWithIt) {
+  RowP a = Add("a");
+  RowP a1 = Add("a1", a);
+  RowP b = Add("b");
+  Show();
+  ui::UI_SubViewP field(new ui::UI_SubView());
+  a1->GetCellView(0)->ChildPushBack(field);
+  ASSERT_TRUE(field->UI_GainKeyboardFocus());
+  {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+    tree->CloseRow(a);
+  }
+  EXPECT_EQ(a1->GetCellView(0)->UI_GetParentNode(), nullptr);
+  EXPECT_EQ(ui::UI_NodeManager::Get()->GetKeyboardFocus(), nullptr);
+  ui::UI_Node* const content = a->GetCellView(0)->UI_GetParentNode();
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->UI_GetChildCount(), 2u);
+  EXPECT_EQ(content->UI_GetChild(0), a->GetCellView(0).get());
+  EXPECT_EQ(content->UI_GetChild(1), b->GetCellView(0).get());
+}
+
 TEST_F(TreeTest, AWalkOverTheListSeesRowsThatOpeningAddsBehindTheCurrentOne) {
   RowP a = Add("a");
   RowP a1 = Add("a1", a);
