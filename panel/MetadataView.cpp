@@ -822,6 +822,9 @@ void MetadataView::NoteBuiltRow(RowP const& row, Path const* path, SchemaP const
     open = *schema && openedRows.openedSchemas.count(*schema) != 0;
   }
   builtRows.push_back(BuiltRow{&row, path, schema, open});
+  // A row to be closed is closed before its children are made: they are then made hidden, and
+  // the tree neither shows them nor takes them out of its list of shown rows again.
+  if (!open) tree->CloseRow(row);
 }
 
 void MetadataView::OpenRows(OpenedRowData const& data) {
