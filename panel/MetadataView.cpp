@@ -296,6 +296,7 @@ void MetadataView::PopulateTreeValues() {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
     tree->RemoveAllRows();
     builtRows.clear();
+    childPathsByEntry.clear();
     schemaRows.clear();
     KeepPathRowEntries();
     // While searching every row opens: no path is looked up.
@@ -494,13 +495,78 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
   AppendOwnPathToTree(std::move(path), parent, forced, entry);
 }
 
+namespace {
+
+// Whether two property paths differ at most in their item indices ("a[3]/b:c" and "a[12]/b:c").
+bool DifferOnlyInIndices(U8String const& a, U8String const& b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] != b[j]) return false;
+    ++i;
+    ++j;
+    if (a[i - 1] != '[') continue;
+    std::size_t const indexA = i;
+    std::size_t const indexB = j;
+    while (i < a.size() && a[i] >= '0' && a[i] <= '9') ++i;
+    while (j < b.size() && b[j] >= '0' && b[j] <= '9') ++j;
+    if ((i == indexA) != (j == indexB)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace
+
+bool MetadataView::ChildPathsLikeBefore(Path const& path, EntryP const& entry,
+                                        std::vector<Path>& children, std::vector<EntryP>& entries) {
+  // The child paths of a structure or array depend on its definition and its path only: those of
+  // a path that differs from one asked before only in item indices (the same field of another
+  // item) are that one's with its own path in front, and have the same entries.
+  auto const found = childPathsByEntry.find(entry.get());
+  if (found == childPathsByEntry.end()) return false;
+  KnownChildPaths const& known = found->second;
+  if (!known.followParent || known.parent.schemaNamespace != path.schemaNamespace ||
+      !DifferOnlyInIndices(known.parent.propertyPath, path.propertyPath)) {
+    return false;
+  }
+  std::size_t const prefix = known.parent.propertyPath.size();
+  children.resize(known.children.size());
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    Path const& first = known.children[k];
+    Path& child = children[k];
+    child.readOnly = first.readOnly;
+    child.schemaNamespace = first.schemaNamespace;
+    child.propertyPath = path.propertyPath;
+    child.propertyPath.append(first.propertyPath, prefix, U8String::npos);
+    child.propertyName = first.propertyName;
+    child.propertyNamespace = first.propertyNamespace;
+  }
+  entries = known.entries;
+  return true;
+}
+
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced,
                                        EntryP const& entry) {
-  qelmetadata::PathRange children;
+  std::vector<Path> children;
+  std::vector<EntryP> childEntries;
   bool leaf = true;
   if (MayHaveChildPaths(entry)) {
-    children = qelmetadata::ChildPaths(path);
-    leaf = IsRangeEmpty(children);
+    if (!ChildPathsLikeBefore(path, entry, children, childEntries)) {
+      qelmetadata::PathRange const range = qelmetadata::ChildPaths(path);
+      for (auto it = range.first, last = range.second; it != last; ++it) children.push_back(*it);
+      KnownChildPaths& known = childPathsByEntry[entry.get()];
+      known.entry = entry;
+      known.parent = path;
+      known.children = children;
+      known.entries.clear();  // looked up when a row of this entry first has its children made
+      known.followParent = true;
+      for (Path const& child : children) {
+        if (child.propertyPath.compare(0, path.propertyPath.size(), path.propertyPath) != 0) {
+          known.followParent = false;
+        }
+      }
+    }
+    leaf = children.empty();
   }
   if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
   NewPathRow const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
@@ -518,8 +584,14 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     }
   }
   if (leaf) return;
-  for (auto it = children.first, last = children.second; it != last; ++it) {
-    AppendOwnPathToTree(*it, row, forced);
+  if (childEntries.size() != children.size()) {
+    childEntries.clear();
+    for (Path const& child : children) childEntries.push_back(qelmetadata::PathEntryDefinition(child));
+    KnownChildPaths& known = childPathsByEntry[entry.get()];
+    if (known.children.size() == children.size()) known.entries = childEntries;
+  }
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    AppendOwnPathToTree(std::move(children[k]), row, forced, childEntries[k]);
   }
 }
 

@@ -352,6 +352,20 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     Path const& path;
   };
   NewPathRow InsertPathRow(RowP const& row, Path&& path);
+  /// For the entry of a structure or array, the child paths (with their entries) of the last path
+  /// of that entry a rebuild asked for, while the rebuild makes its rows.
+  struct KnownChildPaths {
+    EntryP entry;  // keeps the key's object alive
+    Path parent;
+    std::vector<Path> children;
+    std::vector<EntryP> entries;
+    bool followParent = false;  // every child's path begins with the parent's
+  };
+  std::unordered_map<qelmetadata::EntryDefinition const*, KnownChildPaths> childPathsByEntry;
+  /// The child paths and their entries of path, made from those known for its entry; false when
+  /// they cannot be.
+  bool ChildPathsLikeBefore(Path const& path, EntryP const& entry, std::vector<Path>& children,
+                            std::vector<EntryP>& entries);
   /// The entries of the rows made since the last call, waiting to join pathRows.
   std::vector<PathRowMap::node_type> pendingRowEntries;
   void PlacePendingPathRows();
