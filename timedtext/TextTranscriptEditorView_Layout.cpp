@@ -287,7 +287,12 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
   if (seekingAnchor && anchor < words.size()) {
     request = std::max(baseline(flow.Before(anchor + 1, passWords).line) - inset.y, 0.0f);
   }
-  float const lastBaseline = full ? baseline(flow.Before(words.size(), passWords).line) : 0.0f;
+  float const lastBaseline = baseline(flow.Before(words.size(), passWords).line);
+  // A full pass sets the range, and so does any pass that finds the text grown or shrunk by whole
+  // lines since the range was set: the view does not reload after its own save, and its last
+  // lines could not be scrolled to, or the span could pass the text's end, until the next resize.
+  bool const setsRange =
+      full || scrollBar->GetExtent() != std::make_pair(0.0f, lastBaseline - kScrollOffset);
 
   // Where the pass starts and ends. Off its own line a word draws only the rectangles that end
   // the in/out range, 1 higher and 2 lower than its band, and the in and out icons, which stand 4
@@ -478,7 +483,7 @@ float TextTranscriptEditorView::LayoutAndDrawWords(Pictor* pictor) const {
     }
   }
 
-  if (full) {
+  if (setsRange) {
     // The range ends at the last line's baseline. A view that showed its start keeps showing it;
     // elsewhere the span shown keeps its middle, inside the new range.
     bool const showedStart = top <= scrollBar->GetExtent().first;

@@ -374,8 +374,9 @@ class TranscriptFlowViewTest : public qeltest::TranscriptViewTest {
       Bar(*fresh).SetValue(Bar(*view).GetValue());
       ASSERT_EQ(Bar(*fresh).GetValue(), Bar(*view).GetValue());
     };
-    // Until its next full pass the edited view keeps the range it had before the edits (only a
-    // full pass sets it), and may show a span past the end of the fresh view's range.
+    // An edit that adds or removes lines moves the range's end at the next paint, full pass or
+    // not: the view does not reload after its own save.
+    EXPECT_EQ(Bar(*view).GetExtent(), Bar(*fresh).GetExtent());
     Bar(*fresh).SetValue(Bar(*view).GetValue());
     Bar(*view).SetValue(Bar(*fresh).GetValue());
     showAsEdited();
@@ -444,6 +445,31 @@ TEST_F(TranscriptFlowViewTest, AfterEditsScrollingResizesRangesAndSearchesThePai
   }
 }
 
+
+TEST_F(TranscriptFlowViewTest, ALineAddedOrRemovedAtTheEndCanBeScrolledToAtOnce) {
+  auto drawsAtTheEnd = [&](U16String const& text) {
+    ScrollTo(1.0f);
+    std::vector<SurfaceCall> const strings = Paint(*view)->Calls(SurfaceCall::kDrawString);
+    return std::any_of(strings.begin(), strings.end(),
+                       [&text](SurfaceCall const& c) { return c.text == text; });
+  };
+  ScrollTo(1.0f);
+  Paint(*view);
+  float const before = Bar(*view).GetExtent().second;
+
+  // The last word follows its speaker's label on the last line; this text is too wide to stay
+  // there and begins a line of its own.
+  U16String const longer = u"w239-now-too-long-to-stay-on-the-line-of-its-label-and-so-it-wraps";
+  Retype(kWords - 1, longer);
+  Paint(*view);
+  EXPECT_EQ(Bar(*view).GetExtent().second, before + 16.0f);
+  EXPECT_TRUE(drawsAtTheEnd(longer));
+
+  Retype(kWords - 1, u"z");
+  Paint(*view);
+  EXPECT_EQ(Bar(*view).GetExtent().second, before);
+  EXPECT_TRUE(drawsAtTheEnd(u"z"));
+}
 
 // ---- Where a paint starts and ends ------------------------------------------------------------
 

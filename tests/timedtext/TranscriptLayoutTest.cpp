@@ -671,20 +671,20 @@ TEST_F(TranscriptLayoutTest, EachSupplierLaysTheWordsOutWithItsOwnWidths) {
     return TextsOf(*surface);
   };
   std::vector<Text> const narrow = paintWith(supplier, *view);
+  // The first paint in the wide font finds the text taller and sets the scroll range for it.
+  paintWith(wide, *view);
   std::vector<Text> const wideTexts = paintWith(wide, *view);
   EXPECT_NE(wideTexts, narrow);
 
-  // A view painted only with the wide supplier draws the same words at the same places; it shows
-  // more lines, since its scroll range was set by a full pass in the wide font.
+  // A view painted only with the wide supplier draws the same words at the same places.
   boost::intrusive_ptr<TextTranscriptEditorView> const other(new TextTranscriptEditorView(provider));
   other->UI_SetLocalRectF(RectF(0.0f, 0.0f, 200.0f, 100.0f));
   root->ChildPushBack(other);
   paintWith(wide, *other);
-  std::vector<Text> const onlyWide = paintWith(wide, *other);
-  ASSERT_GE(onlyWide.size(), wideTexts.size());
-  EXPECT_EQ(std::vector<Text>(onlyWide.begin(), onlyWide.begin() + wideTexts.size()), wideTexts);
+  EXPECT_EQ(paintWith(wide, *other), wideTexts);
 
   // And back: the first supplier's widths again.
+  paintWith(supplier, *view);
   EXPECT_EQ(paintWith(supplier, *view), narrow);
 }
 
