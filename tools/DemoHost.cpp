@@ -283,7 +283,9 @@ int main(int argc, char** argv) {
   boost::intrusive_ptr<qelmetadataui::MetadataView> panel(new qelmetadataui::MetadataView());
   window->ChildPushBack(panel);
   panel->UI_SetLocalRectF(qelcore::geom::RectT<float>(0, 0, width, height));
-  panel->ShowMetadataForFilePath(UTF8to16(options.file));
+  // The panel shows the provider the host has just read, as the clip's sections below do: the
+  // file is read once.
+  panel->SetProvider(provider);
   OpenEveryRow(*panel);
 
   fs::path const out(options.outputFolder);
