@@ -152,6 +152,7 @@ void MetadataView::SetDisplaySchemas(qelmetadata::SchemaDefinitionRange const& s
   includedCountByPath.clear();
   includedCountBySchema.clear();
   foldedLabels.clear();
+  schemaFacts.clear();
   displaySchemas.clear();
   CopyRange(schemas, std::back_inserter(displaySchemas));
   IncludeAllPathsInCurrentSchemas();
@@ -244,6 +245,10 @@ void MetadataView::PopulateTreeValues() {
     return;
   }
   controls.clear();
+  if (factsSearchText != rapidFindString) {
+    factsSearchText = rapidFindString;
+    ++searchGeneration;
+  }
   ScrollPositionKeeper keeper(tree);
   // The tree's new rows start open: laid out between the two steps, it would report the rows at
   // the top of the fully opened tree visible (and their views would be built) before the
@@ -414,8 +419,20 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
   // Only for other properties (and in a schema with repeated names) is it looked up.
   bool const ownEntries = qelmetadata::NamespaceDefinition(schema->schemaNamespace) == schema &&
                           PropertyNamesAreUnique(*schema);
+  SchemaFacts* facts = nullptr;
+  if (ownEntries) {
+    SchemaFacts& kept = schemaFacts[schema.get()];
+    if (kept.schema != schema || kept.schemaNamespace != schema->schemaNamespace) {
+      kept = SchemaFacts();
+      kept.schema = schema;
+      kept.schemaNamespace = schema->schemaNamespace;
+    }
+    kept.properties.resize(schema->properties.size());
+    facts = &kept;
+  }
   Path candidate;
-  for (auto const& property : schema->properties) {
+  for (std::size_t position = 0; position < schema->properties.size(); ++position) {
+    auto const& property = schema->properties[position];
     if (!property) continue;
     candidate.readOnly = property->readOnly;
     // The namespaces are the same for every property: copied again only after a row took them.
@@ -428,7 +445,8 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
       candidate.propertyNamespace = schema->schemaNamespace;
     }
     if (ownEntries && IsOneStepName(property->name)) {
-      AppendOwnPathToTree(std::move(candidate), parent, forced, property);
+      AppendOwnPathToTree(std::move(candidate), parent, forced, property,
+                          &facts->properties[position]);
     } else {
       AppendOwnPathToTree(std::move(candidate), parent, forced);
     }
@@ -508,7 +526,7 @@ bool MetadataView::ChildPathsLikeBefore(Path const& path, EntryP const& entry,
 }
 
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced,
-                                       EntryP const& entry) {
+                                       EntryP const& entry, PropertyFacts* facts) {
   std::vector<Path> children;
   std::vector<EntryP> childEntries;
   bool leaf = true;
@@ -530,7 +548,7 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     }
     leaf = children.empty();
   }
-  if (!ShouldAppendPathToTree(path, forced, entry, leaf)) return;
+  if (!ShouldAppendPathToTree(path, forced, entry, leaf, facts)) return;
   NewPathRow const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
   RowP const& row = made.row;
   Path const& stored = made.path;
@@ -636,7 +654,7 @@ bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
 
 bool MetadataView::ShouldAppendPathToTree(
     Path const& path, bool forced, boost::shared_ptr<qelmetadata::EntryDefinition> const& entry,
-    bool leaf) {
+    bool leaf, PropertyFacts* facts) {
   // IsDisplayablePath, decided here from the entry in hand where it takes no more than its kind:
   // apart from the tone curve only choices and simple arrays can be undisplayable.
   boost::optional<qelmetadata::PrimitiveType> const kind =
@@ -652,14 +670,16 @@ bool MetadataView::ShouldAppendPathToTree(
       cached = includedCountByPath.emplace(path, count).first;
     }
     if (cached->second <= 0) return false;
-  } else if (!forced && !IsIncludedPath(path)) {
+  } else if (!forced && !(facts ? IsIncludedProperty(path, *facts) : IsIncludedPath(path))) {
     return false;
   }
   if (!UserIsSearchingForRows()) return true;
 
   // Structures and arrays match by their own label only; leaves also by their value's text.
   if (!entry) return false;
-  if (EntryLabelMatchesSearch(entry)) return true;
+  if (facts ? PropertyLabelMatchesSearch(entry, *facts) : EntryLabelMatchesSearch(entry)) {
+    return true;
+  }
   if (!leaf) return false;
   RebuildRead const access(rebuildXMP, provider);
   U8String text;
@@ -680,16 +700,47 @@ bool MetadataView::EntryLabelMatchesSearch(
   return ContainsText(cached.folded, rapidFindString);
 }
 
-bool MetadataView::IsIncludedPath(Path const& path) {
-  // The size check also catches a change of includedPaths that did not come through here.
-  if (!includedPathIndexBuilt || includedPathIndexSize != includedPaths.size()) {
-    IncludedPathsChanged();
-    for (Path const& included : includedPaths) {
-      includedPathIndex[included.schemaNamespace].insert(included.propertyPath);
-    }
-    includedPathIndexSize = includedPaths.size();
-    includedPathIndexBuilt = true;
+bool MetadataView::PropertyLabelMatchesSearch(EntryP const& entry, PropertyFacts& facts) {
+  // A label changed in place since it was folded is folded again.
+  if (!facts.labelKnown || facts.label != entry->label) {
+    facts.label = entry->label;
+    facts.folded = qelcore::utility::FoldCase(entry->label);
+    facts.labelKnown = true;
+    facts.searchGeneration = 0;
   }
+  if (facts.searchGeneration != searchGeneration) {
+    facts.labelMatches = ContainsText(facts.folded, rapidFindString);
+    facts.searchGeneration = searchGeneration;
+  }
+  return facts.labelMatches;
+}
+
+void MetadataView::EnsureIncludedPathIndex() {
+  // The size check also catches a change of includedPaths that did not come through here.
+  if (includedPathIndexBuilt && includedPathIndexSize == includedPaths.size()) return;
+  IncludedPathsChanged();
+  for (Path const& included : includedPaths) {
+    includedPathIndex[included.schemaNamespace].insert(included.propertyPath);
+  }
+  includedPathIndexSize = includedPaths.size();
+  includedPathIndexBuilt = true;
+  ++includedPathGeneration;
+}
+
+bool MetadataView::IsIncludedProperty(Path const& path, PropertyFacts& facts) {
+  // The facts are kept for the schema's namespace (SchemaFacts): the path's property path is all
+  // that can differ.
+  EnsureIncludedPathIndex();
+  if (facts.includedGeneration != includedPathGeneration || facts.name != path.propertyPath) {
+    facts.included = IsIncludedPath(path);
+    facts.name = path.propertyPath;
+    facts.includedGeneration = includedPathGeneration;
+  }
+  return facts.included;
+}
+
+bool MetadataView::IsIncludedPath(Path const& path) {
+  EnsureIncludedPathIndex();
   if (lastIncludedPaths == nullptr || path.schemaNamespace != lastIncludedNamespace) {
     auto const found = includedPathIndex.find(path.schemaNamespace);
     if (found == includedPathIndex.end()) return false;

@@ -168,16 +168,20 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void AppendChildPaths(Path const& path, RowP const& parent, bool forced);
   void AppendArrayToTree(Path const& arrayPath, RowP const& parent, int count);
   bool ShouldAppendPathToTree(Path const& path, bool forced);
+  struct PropertyFacts;
   /// The same for a path whose entry definition (possibly empty) and leaf state are known: a
   /// rebuild looks both up once per path.
   bool ShouldAppendPathToTree(Path const& path, bool forced,
                               boost::shared_ptr<qelmetadata::EntryDefinition> const& entry,
-                              bool leaf);
+                              bool leaf, PropertyFacts* facts = nullptr);
   /// AppendPathToTree for a path of the rebuild's own: the new row's entry in pathRows takes it
   /// over; without a row it is left as it was.
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced);
   /// The same for a path whose entry definition (possibly empty) is known.
-  void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry);
+  /// The same for a path whose entry definition (possibly empty) is known; facts, when given, are
+  /// those kept for the path's property (a one-step path of the schema walk, whose entry it is).
+  void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry,
+                           PropertyFacts* facts = nullptr);
   /// Whether the entry's label, case-folded, contains the search text; the folded labels are kept.
   bool EntryLabelMatchesSearch(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
   void IncludeAllPathsInCurrentSchemas();
@@ -331,7 +335,36 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   qelcore::U8String lastIncludedNamespace;
   std::unordered_set<qelcore::U8String> const* lastIncludedPaths = nullptr;
   bool IsIncludedPath(Path const& path);
+  /// Builds includedPathIndex when includedPaths changed since; each build is a new generation.
+  void EnsureIncludedPathIndex();
+  std::size_t includedPathGeneration = 0;
   void IncludedPathsChanged();
+  /// What the row test found for one property of a schema walk: whether its path is included
+  /// and whether its label matches the search text, each with what it was found from. The facts
+  /// of a schema's properties lie side by side, in the schema's order, where the sets and maps
+  /// behind them would be a scattered look-up per property and rebuild.
+  struct PropertyFacts {
+    qelcore::U8String name;              // the property path the included state is for
+    std::size_t includedGeneration = 0;  // of includedPathIndex; 0: not known
+    bool included = false;
+    bool labelKnown = false;
+    qelcore::U16String label;  // the label folded is made from
+    qelcore::U16String folded;
+    std::size_t searchGeneration = 0;  // of the search text; 0: not known
+    bool labelMatches = false;
+  };
+  struct SchemaFacts {
+    SchemaP schema;  // keeps the key's object alive
+    qelcore::U8String schemaNamespace;
+    std::vector<PropertyFacts> properties;  // by position in the schema's properties
+  };
+  /// By schema definition object; emptied when the display schemas change.
+  std::unordered_map<qelmetadata::SchemaDefinition const*, SchemaFacts> schemaFacts;
+  /// The search text the facts' searchGeneration counts from.
+  qelcore::U16String factsSearchText;
+  std::size_t searchGeneration = 1;
+  bool IsIncludedProperty(Path const& path, PropertyFacts& facts);
+  bool PropertyLabelMatchesSearch(EntryP const& entry, PropertyFacts& facts);
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
   /// that path's own equivalents.
   bool followingEquivalent = false;

@@ -282,6 +282,33 @@ TEST_F(MetadataViewTest, SearchMatchesLeavesByLabelOrValueAndStructuresByLabelOn
   EXPECT_EQ(Outline(*panel.view), kAllRows);
 }
 
+TEST_F(MetadataViewTest, ARebuildTestsTheLabelsAndIncludedPathsAsTheyAreNow) {
+  // Each rebuild tests the rows with what the definitions and the included paths hold at that
+  // moment, after earlier rebuilds tested the same properties with other labels, search texts
+  // and included sets.
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  panel.view->SetRapidFindString(u"scene");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound"}));
+  auto const scene = shots->properties[1];
+  ASSERT_EQ(scene->name, "scene");
+  scene->label = u"Clapper board";
+  panel.view->RefilterMetadataFieldsForRapidFindString();
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "Sound"}));
+  panel.view->SetRapidFindString(u"CLAPPER");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound"}));
+  panel.view->SetIncludedPaths({S("title"), N("mixer")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "Sound"}));
+  panel.view->SetRapidFindString(u"e");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  title", "Sound", "  mixer"}));
+  panel.view->SetIncludedPaths({S("scene"), N("channels")});
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound", "  channels"}));
+  panel.view->SetRapidFindString(u"clapper");
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound"}));
+  panel.view->SetRapidFindString(qelcore::U16String());
+  EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound", "  channels"}));
+}
+
 TEST_F(MetadataViewTest, WithoutProviderSearchMatchesLabelsOnly) {
   qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound}));
   panel.view->SetRapidFindString(u"harbour");
