@@ -222,6 +222,24 @@ TEST_F(TreeTest, RemovedRowsAreNotReported) {
   EXPECT_EQ(reports, Names());
 }
 
+// Rows the owner still holds when the tree goes: a held row keeps its descendants, a held row
+// whose parent goes with the tree keeps no pointer to it, and all of them are marked removed.
+TEST_F(TreeTest, RowsHeldPastTheTreeAreRemovedAndKeepNoDestroyedParent) {
+  RowP const kept = Add("kept");
+  RowP const keptChild = Add("keptChild", kept);
+  RowP const orphan = Add("orphan", Add("goes", Add("top")));
+  Add("leaf", orphan);
+  Show();
+  window->ChildRemove(tree.get());
+  tree.reset();
+  for (RowP const& row : {kept, keptChild, orphan}) EXPECT_EQ(row->GetTree(), nullptr);
+  EXPECT_EQ(keptChild->GetParentRow(), kept);
+  EXPECT_EQ(kept->GetChildRow(0), keptChild);
+  EXPECT_FALSE(orphan->GetParentRow());
+  ASSERT_EQ(orphan->CountChildRows(), 1u);
+  EXPECT_EQ(orphan->GetChildRow(0)->GetTree(), nullptr);
+}
+
 TEST_F(TreeTest, CellViewsArePlacedByLevelAndColumnWidth) {
   tree->SetColumnWidth(0, 180);
   RowP a = Add("a");

@@ -67,8 +67,26 @@ UI_MultiColumnTree::UI_MultiColumnTree(unsigned long columns, float rowHeight)
 
 UI_MultiColumnTree::~UI_MultiColumnTree() {
   scrollView_->SetScrollChangedHook(boost::function<void()>());
-  for (RowP const& row : topRows_) DetachRow(row, nullptr);
   content_->RemoveAllCells();
+  visible_.clear();
+  displayed_.clear();
+  ReleaseRows(topRows_);
+}
+
+void UI_MultiColumnTree::ReleaseRows(std::vector<RowP>& rows) {
+  for (RowP& row : rows) {
+    if (row->RefCount() > 1) {
+      // Held elsewhere too: it outlives the tree with its children, all marked removed.
+      DetachRow(row, nullptr);
+      row->parent_ = nullptr;
+      continue;
+    }
+    // Only the tree holds it: it goes with its children now, in the same walk that marks them.
+    row->tree_ = nullptr;
+    ReleaseRows(row->children_);
+    row.reset();
+  }
+  rows.clear();
 }
 
 void UI_MultiColumnTree::SetDrawGridLines(bool horizontal, bool vertical) {
@@ -388,16 +406,22 @@ std::vector<UI_MultiColumnTree::RowP> UI_MultiColumnTree::RowsInViewport() const
   if (viewport.height <= 0 || displayed_.empty()) return rows;
   float const top = scrollView_->GetScrollTop();
   float const bottom = top + viewport.height;
+  for (auto it = FirstRowEndingBelow(top); it != displayed_.end() && (*it)->top_ < bottom; ++it) {
+    rows.push_back(*it);
+  }
+  return rows;
+}
+
+UI_MultiColumnTree::RowList::const_iterator UI_MultiColumnTree::FirstRowEndingBelow(float y) const {
   // The rows follow one another at one height: the walk starts from the first row visible before
-  // (when it is still displayed) and moves only as far as the viewport did.
+  // (when it is still displayed) and moves only as far as y is from it.
   RowList::const_iterator it = displayed_.begin();
   if (!visible_.empty() && visible_.front()->displayed_ && visible_.front()->tree_ == this) {
     it = visible_.front()->position_;
   }
-  while (it != displayed_.begin() && (*std::prev(it))->top_ + rowHeight_ > top) --it;
-  while (it != displayed_.end() && (*it)->top_ + rowHeight_ <= top) ++it;
-  for (; it != displayed_.end() && (*it)->top_ < bottom; ++it) rows.push_back(*it);
-  return rows;
+  while (it != displayed_.begin() && (*std::prev(it))->top_ + rowHeight_ > y) --it;
+  while (it != displayed_.end() && (*it)->top_ + rowHeight_ <= y) ++it;
+  return it;
 }
 
 bool UI_MultiColumnTree::IsRowVisible(RowP const& row) const {
@@ -450,7 +474,13 @@ void TreeContentView::UI_Draw(Pictor* pictor) const {
   float const width = UI_GetLocalRectF(false).width;
   float const top = tree.scrollView_->GetScrollTop();
   float const bottom = top + tree.scrollView_->GetViewportRect().height;
-  for (auto const& row : tree.displayed_) {
+  // Laid out, the displayed rows lie one below the other in display order, and each row's cell
+  // views lie in its band: only the rows in view are visited.
+  bool const laidOut = !tree.layoutPending_ && !tree.inLayout_;
+  auto const end = tree.displayed_.end();
+  for (auto it = laidOut ? tree.FirstRowEndingBelow(top) : tree.displayed_.begin(); it != end; ++it) {
+    auto const& row = *it;
+    if (laidOut && row->top_ >= bottom) break;
     if (row->top_ + h <= top || row->top_ >= bottom) continue;
     if (tree.gridHorizontal_) {
       draw::FillTheme(pictor, RectT<float>(0, row->top_ + h - 1, width, 1), pictor::kTheme_GridLine);
@@ -469,7 +499,19 @@ void TreeContentView::UI_Draw(Pictor* pictor) const {
       draw::FillTheme(pictor, RectT<float>(x - 1, top, 1, bottom - top), pictor::kTheme_GridLine);
     }
   }
-  ui::UI_SubView::UI_Draw(pictor);
+  pictor::SurfaceInterface const* const surface = pictor != nullptr ? pictor->GetSurface() : nullptr;
+  if (!laidOut || surface == nullptr) {
+    ui::UI_SubView::UI_Draw(pictor);
+    return;
+  }
+  // The cell views the clip meets, in the order of the children, as the base draws them; the
+  // others lie wholly outside it.
+  RectT<float> const clip = surface->GetClipBounds();
+  for (auto it = tree.FirstRowEndingBelow(clip.y); it != end && (*it)->top_ < clip.y + clip.height; ++it) {
+    for (auto const& cell : (*it)->cells_) {
+      if (cell->UI_GetParentNode() == this && cell->UI_IsShown()) DrawChild(pictor, *cell);
+    }
+  }
 }
 
 ui::UI_Node* TreeContentView::UI_GetChildAtPoint(PointT<float> const& point) const {

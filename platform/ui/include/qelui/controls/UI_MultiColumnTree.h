@@ -159,6 +159,8 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   void UpdateVisibility();
   /// The displayed rows that lie at least partly in the viewport, in display order.
   std::vector<RowP> RowsInViewport() const;
+  /// Laid out, the first displayed row whose bottom is below y of the content's coordinates.
+  RowList::const_iterator FirstRowEndingBelow(float y) const;
   /// The displayed row at a y of the content's coordinates; empty when none.
   RowP RowAtContentY(float y) const;
   RowList::iterator DisplayedEnd(RowP const& row);
@@ -169,6 +171,10 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   /// holds.
   void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
+  /// Empties rows as the tree goes: a row held only there goes at once with its descendants (one
+  /// walk, no layout), one held elsewhere too stays with its descendants, marked removed and
+  /// without a parent.
+  void ReleaseRows(std::vector<RowP>& rows);
 
   unsigned long columns_;
   float rowHeight_;
