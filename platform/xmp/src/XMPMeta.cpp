@@ -107,6 +107,63 @@ Node* FindNode(XMPMeta::Impl const& impl, std::string const* schemaNS,
   return cur;
 }
 
+/// The node a path of names and item indices names ("pfx:a", "pfx:a[2]/pfx:b"), found while the
+/// path is read, with the parser's rules for what it reads: a name of one step is an XML name,
+/// with a prefix (of the schema's namespace for the first step) or without one (in the schema's
+/// namespace), and an index is 1 to 2^31 - 1. False when the path holds anything else (a
+/// qualifier, a selector, last(), a name or prefix the parser refuses): the parser then reads it
+/// and raises its errors. A path read to its end gives its node, or null when a node on the way
+/// is missing or a step does not fit the node it meets, as FindNode does.
+bool FindNamedNode(XMPMeta::Impl const& impl, std::string const* schemaNS, std::string_view path,
+                   Node const*& found) {
+  Node const* cur = impl.FindSchema(schemaNS);
+  std::size_t at = 0;
+  bool first = true;
+  while (true) {
+    // A name, up to where the parser's name ends.
+    std::size_t end = at;
+    while (end < path.size() && path[end] != '/' && path[end] != '[' && path[end] != ']' &&
+           path[end] != '=') {
+      ++end;
+    }
+    std::string_view const qname = path.substr(at, end - at);
+    std::size_t const colon = qname.find(':');
+    std::string_view const local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    if (!IsXMLNCName(local)) return false;
+    std::string const* ns = schemaNS;
+    if (colon != std::string_view::npos) {
+      std::string_view const prefix = qname.substr(0, colon);
+      if (!IsXMLNCName(prefix)) return false;
+      ns = InternedNamespaceOfPrefix(prefix);
+      if (ns == nullptr || (first && ns != schemaNS)) return false;
+    }
+    first = false;
+    if (cur) cur = (cur->IsSchema() || cur->IsStruct()) ? cur->FindChild(ns, local) : nullptr;
+    at = end;
+    // Item indices after it.
+    while (at < path.size() && path[at] == '[') {
+      std::size_t digit = at + 1;
+      std::int64_t index = 0;
+      while (digit < path.size() && path[digit] >= '0' && path[digit] <= '9') {
+        index = index * 10 + (path[digit] - '0');
+        if (index > INT32_MAX) return false;
+        ++digit;
+      }
+      if (digit == at + 1 || index < 1 || digit == path.size() || path[digit] != ']') return false;
+      if (cur) cur = cur->IsArray() ? ItemAt(*cur, static_cast<std::int32_t>(index)) : nullptr;
+      at = digit + 1;
+    }
+    if (at == path.size()) break;
+    // A field below: '/' and a name that is no qualifier.
+    if (path[at] != '/' || at + 1 == path.size() || path[at + 1] == '?' || path[at + 1] == '@') {
+      return false;
+    }
+    ++at;
+  }
+  found = cur;
+  return true;
+}
+
 void RemoveChild(Node& parent, Node const* child) {
   bool const isQualifier = (child->options & kProp_IsQualifier) != 0;
   auto const erase = [child](auto& list) {
@@ -348,19 +405,10 @@ bool XMPMeta::GetProperty(std::string_view schemaNS, std::string_view path, std:
                           OptionBits* options) const {
   std::string const* schema = KnownSchemaNS(schemaNS);
   if (!schema) return false;
-  // One name, without a prefix or with the schema's own, as top-level properties are: a child of
-  // the schema node, found without splitting the path into steps. Anything else, a name of
-  // another namespace or one that is no name included, goes through the parser and its errors.
-  std::size_t const colon = path.find(':');
-  std::string_view const local = colon == std::string_view::npos ? path : path.substr(colon + 1);
-  bool const oneName = colon == std::string_view::npos
-                           ? IsXMLNCName(path)
-                           : IsXMLNCName(local) && IsXMLNCName(path.substr(0, colon)) &&
-                                 InternedNamespaceOfPrefix(path.substr(0, colon)) == schema;
-  if (oneName) {
-    Node const* const schemaNode = impl_->FindSchema(schema);
-    return Report(schemaNode ? schemaNode->FindChild(schema, local) : nullptr, value, options);
-  }
+  // Paths of names and item indices, as properties, fields and items are named, are read and
+  // followed in one pass; anything else goes through the parser and its errors.
+  Node const* found = nullptr;
+  if (FindNamedNode(*impl_, schema, path, found)) return Report(found, value, options);
   return Report(FindNode(*impl_, schema, ParsePath(schema, path)), value, options);
 }
 

@@ -335,6 +335,48 @@ TEST_F(XMPMetaTest, CloneIsIndependent) {
   EXPECT_EQ(value, "b");
 }
 
+TEST_F(XMPMetaTest, ReadsByPathFindTheirNodeOrRaiseThePathsErrorWhereverTheyStop) {
+  meta->SetProperty(kDublinCore, "s/dc:f", "field");
+  meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, "one");
+  meta->AppendArrayItem(kDublinCore, "subject", kArray_Bag, "two");
+  meta->SetProperty(kDublinCore, "s/dc:list", nullptr, kArray_Seq);
+  meta->AppendArrayItem(kDublinCore, "s/dc:list", kArray_Seq, nullptr, kProp_ValueIsStruct);
+  meta->SetProperty(kDublinCore, "s/dc:list[1]/xmp:Label", "deep");
+  struct Read {
+    char const* path;
+    char const* value;  // null: no such node
+  } const reads[] = {
+      {"subject[2]", "two"},      {"dc:subject[02]", "two"}, {"s/dc:f", "field"},
+      {"s/f", "field"},           {"dc:s/dc:f", "field"},    {"s/dc:list[1]/xmp:Label", "deep"},
+      {"subject[3]", nullptr},    {"s[1]", nullptr},         {"subject/dc:f", nullptr},
+      {"subject[1]/dc:f", nullptr}, {"s/xmp:f", nullptr},    {"missing/dc:f[4]/dc:g", nullptr},
+  };
+  for (auto const& r : reads) {
+    std::string value;
+    EXPECT_EQ(meta->GetProperty(kDublinCore, r.path, &value, nullptr), r.value != nullptr) << r.path;
+    if (r.value) {
+      EXPECT_EQ(value, r.value) << r.path;
+    }
+  }
+  // The rest of a path is read for its errors also where a node on the way is missing.
+  struct BadRead {
+    char const* path;
+    std::int32_t error;
+  } const bad[] = {
+      {"xmp:s", kErr_BadSchema},           {"s/zz:f", kErr_BadSchema},
+      {"missing/zz:f", kErr_BadSchema},    {"subject[0]", kErr_BadIndex},
+      {"missing[0]", kErr_BadIndex},       {"subject[1", kErr_BadXPath},
+      {"subject[99999999999]", kErr_BadXPath}, {"s/", kErr_BadXPath},
+      {"s]", kErr_BadXPath},               {"missing/dc:f]", kErr_BadXPath},
+      {"missing[1]x", kErr_BadXPath},      {"s//dc:f", kErr_BadXPath},
+      {"", kErr_BadXPath},                 {"s/dc:f=1", kErr_BadXPath},
+  };
+  for (auto const& b : bad) {
+    EXPECT_EQ(ErrorOf([&] { meta->GetProperty(kDublinCore, b.path, nullptr, nullptr); }), b.error)
+        << b.path;
+  }
+}
+
 struct BadCall {
   char const* name;
   std::int32_t error;
