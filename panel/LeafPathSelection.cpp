@@ -97,6 +97,31 @@ std::uint64_t CountSelectedPathLeaves(PathSet const& paths, Path const& path) {
   return CountContained(paths, qelmetadata::DescendantLeafPaths(path));
 }
 
+bool LeafCountKey(Path const& path, Path& key) {
+  U8String const& from = path.propertyPath;
+  // Checked whole before key is touched.
+  for (std::size_t open = from.find('['); open != U8String::npos; open = from.find('[', open + 1)) {
+    std::size_t const close = from.find(']', open);
+    if (close == U8String::npos || close == open + 1 || close - open > 10) return false;
+    bool nonZero = false;
+    for (std::size_t i = open + 1; i < close; ++i) {
+      if (from[i] < '0' || from[i] > '9') return false;
+      nonZero = nonZero || from[i] != '0';
+    }
+    if (!nonZero) return false;
+  }
+  // Assigned in place: a key reused from path to path keeps its room.
+  if (key.schemaNamespace != path.schemaNamespace) key.schemaNamespace = path.schemaNamespace;
+  key.propertyPath.clear();
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    key.propertyPath.push_back(from[i]);
+    if (from[i] != '[') continue;
+    key.propertyPath.push_back('1');
+    i = from.find(']', i) - 1;
+  }
+  return true;
+}
+
 std::uint64_t CountDisplayableSchemaLeaves(SchemaP const& schema) {
   return CountDisplayable(qelmetadata::DescendantLeafPaths(schema));
 }

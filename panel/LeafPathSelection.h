@@ -38,6 +38,14 @@ void DeselectAllPathLeaves(PathSet& paths, qelmetadata::Path const& path);
 std::uint64_t CountSelectedSchemaLeaves(PathSet const& paths, SchemaP const& schema);
 std::uint64_t CountSelectedPathLeaves(PathSet const& paths, qelmetadata::Path const& path);
 
+/// Sets key to the path that stands for path in CountSelectedPathLeaves (same namespace, every
+/// item index written as [1]) and returns true: the walk to a path's entry does not depend on its
+/// item numbers and its leaves name first items, so every path that differs from path only in item
+/// numbers has the same count. False, key left as it is, when an index is not an item number the
+/// framework reads (one to nine digits, not zero): such a path names no entry and has no leaves,
+/// unlike the path with first items. Only key's namespace and property path are set.
+bool LeafCountKey(qelmetadata::Path const& path, qelmetadata::Path& key);
+
 /// How many descendant leaves of the schema or the path the panel can display.
 std::uint64_t CountDisplayableSchemaLeaves(SchemaP const& schema);
 std::uint64_t CountDisplayablePathLeaves(qelmetadata::Path const& path);

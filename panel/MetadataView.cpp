@@ -664,10 +664,13 @@ bool MetadataView::ShouldAppendPathToTree(
                                           *kind == qelmetadata::kPrimitiveType_SimpleArray);
   if (kindNeedsItemTest ? !IsDisplayablePath(path) : IsToneCurvePath(path)) return false;
   if (!leaf) {
-    auto cached = includedCountByPath.find(path);
+    // Kept once for all the paths that differ only in item numbers (the same field of every
+    // item): counting builds every descendant leaf's path.
+    Path const& key = LeafCountKey(path, includedCountKey) ? includedCountKey : path;
+    auto cached = includedCountByPath.find(key);
     if (cached == includedCountByPath.end()) {
-      auto const count = static_cast<std::int64_t>(CountSelectedPathLeaves(includedPaths, path));
-      cached = includedCountByPath.emplace(path, count).first;
+      auto const count = static_cast<std::int64_t>(CountSelectedPathLeaves(includedPaths, key));
+      cached = includedCountByPath.emplace(key, count).first;
     }
     if (cached->second <= 0) return false;
   } else if (!forced && !(facts ? IsIncludedProperty(path, *facts) : IsIncludedPath(path))) {

@@ -314,6 +314,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   bool rebuildPending = false;
   /// For a structure or array path, how many of its descendant leaves are included.
   std::map<Path, std::int64_t> includedCountByPath;
+  /// Reused by the row test for the key of includedCountByPath (LeafCountKey).
+  Path includedCountKey;
   /// For a schema, how many of its descendant leaves are included.
   std::map<SchemaP, std::int64_t> includedCountBySchema;
   /// The case-folded label of each entry definition a search has tested, by definition object,

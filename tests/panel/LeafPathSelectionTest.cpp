@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <qelmetadata/SchemaRegistry.h>
 #include <qelui/controls/UI_Checkbox.h>
 
 #include "support/MetadataFixtures.h"
@@ -105,6 +106,69 @@ TEST_F(LeafPathSelectionTest, CountsSelectedAndDisplayableLeaves) {
   EXPECT_EQ(CountDisplayableSchemaLeaves(takes), 3u);
   EXPECT_EQ(CountDisplayableSchemaLeaves(camera), 2u);
   EXPECT_EQ(CountDisplayablePathLeaves(C("body")), 2u);
+}
+
+// The count kept for paths that differ only in item numbers gives each of them its own count,
+// whatever items the set names; a path whose index the framework does not read gets no key.
+TEST_F(LeafPathSelectionTest, LeafCountKeyCountsAsThePathItself) {
+  auto const media = [](std::string const& name) {
+    return qeltest::MakePath(qelmetadata::kStandardSchema_XMPDynamicMedia, name);
+  };
+  std::string const cue = "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams[1]/xmpDM:";
+  PathSet everyLeaf;
+  SelectAllSchemaLeaves(everyLeaf, qelmetadata::NamespaceDefinition(qelmetadata::StandardSchemaNamespace(
+                                       qelmetadata::kStandardSchema_XMPDynamicMedia)));
+  // Some leaves of the first items; leaves named by other items (never a leaf's name); none.
+  std::vector<PathSet> const sets = {
+      everyLeaf,
+      {media(cue + "key"), media("Tracks[1]/xmpDM:trackName")},
+      {media("Tracks[2]/xmpDM:markers[3]/xmpDM:cuePointParams[1]/xmpDM:value"),
+       media("Tracks[1]/xmpDM:markers[12]/xmpDM:cuePointParams[1]/xmpDM:key")},
+      {},
+  };
+  struct Case {
+    char const* path;
+    char const* key;  // null: none
+    bool hasLeaves;   // any of everyLeaf below it
+  };
+  Case const cases[] = {
+      {"Tracks", "Tracks", true},
+      {"Tracks[1]", "Tracks[1]", true},
+      {"Tracks[7]", "Tracks[1]", true},
+      {"Tracks[12]/xmpDM:markers", "Tracks[1]/xmpDM:markers", true},
+      {"Tracks[2]/xmpDM:markers[30]", "Tracks[1]/xmpDM:markers[1]", true},
+      {"Tracks[2]/xmpDM:markers[30]/xmpDM:cuePointParams", "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams", true},
+      {"Tracks[01]/xmpDM:markers[999999999]/xmpDM:cuePointParams[5]", "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams[1]", true},
+      {"Tracks[3]/xmpDM:markers[2]/xmpDM:name", "Tracks[1]/xmpDM:markers[1]/xmpDM:name", false},
+      {"Tracks[0]/xmpDM:markers", nullptr, false},
+      {"Tracks[00]", nullptr, false},
+      {"Tracks[1]/xmpDM:markers[]", nullptr, false},
+      {"Tracks[1]/xmpDM:markers[1234567890]", nullptr, false},
+      {"Tracks[x]/xmpDM:markers", nullptr, false},
+      {"Tracks[1]/xmpDM:markers[2", nullptr, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    Path const path = media(c.path);
+    Path key = media("unchanged");
+    ASSERT_EQ(LeafCountKey(path, key), c.key != nullptr);
+    if (c.key == nullptr) {
+      EXPECT_EQ(key.propertyPath, "unchanged");
+    } else {
+      EXPECT_EQ(key.schemaNamespace, path.schemaNamespace);
+      EXPECT_EQ(key.propertyPath, c.key);
+    }
+    EXPECT_EQ(CountSelectedPathLeaves(everyLeaf, path) > 0, c.hasLeaves);
+    if (c.key == nullptr) continue;
+    for (PathSet const& set : sets) {
+      EXPECT_EQ(CountSelectedPathLeaves(set, key), CountSelectedPathLeaves(set, path));
+    }
+  }
+  // A key reused for a path of another schema takes that schema's namespace.
+  Path key = media("Tracks[4]");
+  ASSERT_TRUE(LeafCountKey(C("body"), key));
+  EXPECT_EQ(key.schemaNamespace, C("body").schemaNamespace);
+  EXPECT_EQ(CountSelectedPathLeaves(Set({"make"}), key), 1u);
 }
 
 struct ToggleCase {

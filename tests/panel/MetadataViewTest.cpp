@@ -16,6 +16,7 @@
 #include <qelui/controls/UI_ScrollBar.h>
 #include <qelui/ui/UI_NodeManager.h>
 
+#include "panel/LeafPathSelection.h"
 #include "support/MetadataFixtures.h"
 #include "support/MetadataViewFixtures.h"
 #include "support/SchemaBuilder.h"
@@ -491,6 +492,50 @@ TEST_F(MetadataViewTest, TheRememberedRowsAreWhatTheWholeTreeShowsOpenAfterEvery
   }
   tree->ToggleRowByUser(row(0, {3}));
   expectRecordOfTree();
+}
+
+// The structure and array fields of array items (a marker's cue point parameters, in markers of
+// one- and two-digit numbers) show by the included leaves below each of them, as the set names
+// them (every index [1]), with selection mode off and on.
+TEST_F(MetadataViewTest, AnItemsArrayFieldShowsByTheIncludedLeavesBelowIt) {
+  qeltest::PanelOfSize panel(300, 200, qelmetadata::CommonSchemaDefinitions());
+  int const markers = 12;
+  panel.view->SetProvider(qeltest::TranscriptProvider(qeltest::NumberedWords(markers)));
+  auto const media = qelmetadata::NamespaceDefinition(korvel::xmp::ns::kXMPDynamicMedia);
+  ASSERT_TRUE(media);
+  auto const at = [&](std::string const& path) { return qeltest::SchemaPath(media, path); };
+  std::string const first = "Tracks[1]/xmpDM:markers[1]/xmpDM:";
+  struct Case {
+    std::vector<std::string> included;
+    bool cueRows;
+  };
+  Case const cases[] = {
+      {{first + "cuePointParams[1]/xmpDM:key"}, true},
+      {{first + "name", first + "cuePointParams[1]/xmpDM:value"}, true},
+      // Named by other items only: no leaf of the field is included.
+      {{first + "name", "Tracks[1]/xmpDM:markers[3]/xmpDM:cuePointParams[1]/xmpDM:key",
+        "Tracks[1]/xmpDM:markers[10]/xmpDM:cuePointParams[2]/xmpDM:value"},
+       false},
+      {{first + "name"}, false},
+  };
+  for (bool const selecting : {false, true}) {
+    panel.view->SetAllowPropertySelection(selecting);
+    for (Case const& c : cases) {
+      SCOPED_TRACE(c.included.front() + (selecting ? " selecting" : ""));
+      MetadataView::PathSet included;
+      for (std::string const& path : c.included) included.insert(at(path));
+      panel.view->SetIncludedPaths(included);
+      panel.view->GetIncludedPaths(included);
+      for (int k = 1; k <= markers; ++k) {
+        std::string const marker = "Tracks[1]/xmpDM:markers[" + std::to_string(k) + "]";
+        ASSERT_TRUE(panel.view->RowForPath(at(marker))) << marker;
+        Path const cue = at(marker + "/xmpDM:cuePointParams");
+        bool const shown = static_cast<bool>(panel.view->RowForPath(cue));
+        EXPECT_EQ(shown, CountSelectedPathLeaves(included, cue) > 0) << marker;
+        EXPECT_EQ(shown, c.cueRows) << marker;
+      }
+    }
+  }
 }
 
 TEST_F(MetadataViewTest, AClickOnAMarkerOfALongSpeechTrackShowsItsFieldsBelowItWithViewsWhereInView) {
