@@ -104,6 +104,31 @@ void FoldValueText(qelcore::U8String const& text, U16String& out) {
   }
 }
 
+// Whether the case-folded text of a UTF-8 value contains foldedSearch, as ContainsText of the
+// value's FoldValueText. When both are ASCII, the common case, the value's bytes are compared as
+// they are folded, without making the folded text; otherwise it is made in buffer.
+bool ValueContainsText(qelcore::U8String const& text, U16String const& foldedSearch,
+                       U16String& buffer) {
+  auto const wide16 = [](char16_t c) { return c >= 0x80; };
+  auto const wide8 = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  bool const ascii = std::none_of(foldedSearch.begin(), foldedSearch.end(), wide16) &&
+                     std::none_of(text.begin(), text.end(), wide8);
+  if (!ascii) {
+    FoldValueText(text, buffer);
+    return ContainsText(buffer, foldedSearch);
+  }
+  std::size_t const length = foldedSearch.size();
+  for (std::size_t start = 0; start + length <= text.size(); ++start) {
+    std::size_t k = 0;
+    for (; k < length; ++k) {
+      auto const byte = static_cast<unsigned char>(text[start + k]);
+      if ((byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte) != foldedSearch[k]) break;
+    }
+    if (k == length) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 
@@ -687,8 +712,7 @@ bool MetadataView::ShouldAppendPathToTree(
   RebuildRead const access(rebuildXMP, provider);
   U8String text;
   if (!qelmetadata::GetValue(*access, path, text, nullptr)) return false;
-  FoldValueText(text, foldedValueBuffer);
-  return ContainsText(foldedValueBuffer, rapidFindString);
+  return ValueContainsText(text, rapidFindString, foldedValueBuffer);
 }
 
 bool MetadataView::EntryLabelMatchesSearch(

@@ -283,6 +283,33 @@ TEST_F(MetadataViewTest, SearchMatchesLeavesByLabelOrValueAndStructuresByLabelOn
   EXPECT_EQ(Outline(*panel.view), kAllRows);
 }
 
+TEST_F(MetadataViewTest, SearchFindsAValueWhoseCaseFoldedTextHoldsTheSearchText) {
+  // Whether the row shows is what the case-folded UTF-16 text of the value says, in ASCII and
+  // beyond (the Kelvin sign folds to an ASCII k, an accented capital to its small letter).
+  struct Search {
+    char const* value;
+    char16_t const* search;
+  } const cases[] = {
+      {"Harbour at Dawn", u"HARBOUR"}, {"Harbour at Dawn", u"r at d"}, {"Harbour at Dawn", u"dawn!"},
+      {"Harbour", u"harbours"},        {"x", u"X"},                    {"abc", u"abd"},
+      {"ab ab abc", u"abc"},           {"[A-Z]@^_`", u"[a-z]@^_`"},   {"\xE2\x84\xAA" "elvin", u"kel"},
+      {"kelvin", u"\u212A"},            {"\xC3\x89T\xC3\x89", u"\u00E9t\u00E9"}, {"na\xC3\xAFve", u"VE"},
+      {"na\xC3\xAFve", u"NA\u00CF"},    {"naive", u"\u00EF"},            {"\xCE\xA9mega", u"MEGA"},
+  };
+  auto const values = qeltest::SchemaBuilder("vals", "Values").Text("v", "Q").Register();
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({values}));
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " / " + qelcore::utility::UTF16to8(c.search));
+    panel.view->SetProvider(qeltest::ProviderFromPacket(
+        qeltest::PacketForSchemas({values}, std::string("<vals:v>") + c.value + "</vals:v>")));
+    panel.view->SetRapidFindString(c.search);
+    bool const holds = qelcore::utility::FoldCase(qelcore::utility::UTF8to16(c.value))
+                           .find(qelcore::utility::FoldCase(c.search)) != qelcore::U16String::npos;
+    EXPECT_EQ(Outline(*panel.view), holds ? Lines{"v"} : Lines{});
+    panel.view->SetRapidFindString(qelcore::U16String());
+  }
+}
+
 TEST_F(MetadataViewTest, ARebuildTestsTheLabelsAndIncludedPathsAsTheyAreNow) {
   // Each rebuild tests the rows with what the definitions and the included paths hold at that
   // moment, after earlier rebuilds tested the same properties with other labels, search texts

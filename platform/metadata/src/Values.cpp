@@ -127,7 +127,7 @@ bool GetText(__XMPMeta__* xmp, Path const& path, std::string& out, GetValueResul
     }
     std::string text;
     if (!ReadText(meta, path, text)) return false;
-    out.swap(text);
+    out = std::move(text);
     if (result != nullptr) *result = kGetValueResult_Single;
     return true;
   } catch (XMPException const&) {

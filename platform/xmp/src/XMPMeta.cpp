@@ -107,6 +107,76 @@ Node* FindNode(XMPMeta::Impl const& impl, std::string const* schemaNS,
   return cur;
 }
 
+// How a step's name reads each byte: a name start character, another name character, the colon,
+// a byte that ends the name, a byte of a character outside ASCII, or one no name may hold.
+enum NameByte : unsigned char { kNameBad, kNameStart, kNameInner, kNameColon, kNameEnd, kNameWide };
+
+struct NameBytes {
+  NameByte of[256];
+  constexpr NameBytes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      NameByte kind = kNameBad;
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+        kind = kNameStart;
+      } else if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+        kind = kNameInner;
+      } else if (c == ':') {
+        kind = kNameColon;
+      } else if (c == '/' || c == '[' || c == ']' || c == '=') {
+        kind = kNameEnd;
+      } else if (c >= 0x80) {
+        kind = kNameWide;
+      }
+      of[c] = kind;
+    }
+  }
+};
+constexpr NameBytes kNameBytes;
+
+/// A step's name in a path: where it ends, its first colon (npos: none), and whether its prefix
+/// and local name are both XML names (IsXMLNCName).
+struct StepName {
+  std::size_t end;
+  std::size_t colon;
+  bool valid;
+};
+
+/// Reads the name that starts at path[at], up to where the parser's name ends. An ASCII name is
+/// checked in the same pass; one with other characters goes to IsXMLNCName, part by part.
+StepName ReadStepName(std::string_view path, std::size_t at) {
+  std::size_t colon = std::string_view::npos;
+  std::size_t partStart = at;
+  bool ascii = true;
+  bool valid = true;
+  std::size_t end = at;
+  for (; end < path.size(); ++end) {
+    NameByte const kind = kNameBytes.of[static_cast<unsigned char>(path[end])];
+    if (kind == kNameStart) continue;
+    if (kind == kNameEnd) break;
+    if (kind == kNameInner) {
+      if (end == partStart) valid = false;
+    } else if (kind == kNameWide) {
+      ascii = false;
+    } else if (kind == kNameColon && colon == std::string_view::npos) {
+      if (end == partStart) valid = false;  // no prefix before it
+      colon = end;
+      partStart = end + 1;
+    } else {
+      valid = false;  // a byte no name holds, or a second colon
+    }
+  }
+  if (end == partStart) valid = false;  // no local name
+  if (!ascii) {
+    std::string_view const qname = path.substr(at, end - at);
+    if (colon == std::string_view::npos) {
+      valid = IsXMLNCName(qname);
+    } else {
+      valid = IsXMLNCName(qname.substr(colon - at + 1)) && IsXMLNCName(qname.substr(0, colon - at));
+    }
+  }
+  return StepName{end, colon, valid};
+}
+
 /// The node a path of names and item indices names ("pfx:a", "pfx:a[2]/pfx:b"), found while the
 /// path is read, with the parser's rules for what it reads: a name of one step is an XML name,
 /// with a prefix (of the schema's namespace for the first step) or without one (in the schema's
@@ -120,26 +190,18 @@ bool FindNamedNode(XMPMeta::Impl const& impl, std::string const* schemaNS, std::
   std::size_t at = 0;
   bool first = true;
   while (true) {
-    // A name, up to where the parser's name ends.
-    std::size_t end = at;
-    while (end < path.size() && path[end] != '/' && path[end] != '[' && path[end] != ']' &&
-           path[end] != '=') {
-      ++end;
-    }
-    std::string_view const qname = path.substr(at, end - at);
-    std::size_t const colon = qname.find(':');
-    std::string_view const local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-    if (!IsXMLNCName(local)) return false;
+    StepName const name = ReadStepName(path, at);
+    if (!name.valid) return false;
     std::string const* ns = schemaNS;
-    if (colon != std::string_view::npos) {
-      std::string_view const prefix = qname.substr(0, colon);
-      if (!IsXMLNCName(prefix)) return false;
-      ns = InternedNamespaceOfPrefix(prefix);
+    std::string_view local = path.substr(at, name.end - at);
+    if (name.colon != std::string_view::npos) {
+      ns = InternedNamespaceOfPrefix(path.substr(at, name.colon - at));
       if (ns == nullptr || (first && ns != schemaNS)) return false;
+      local = path.substr(name.colon + 1, name.end - name.colon - 1);
     }
     first = false;
     if (cur) cur = (cur->IsSchema() || cur->IsStruct()) ? cur->FindChild(ns, local) : nullptr;
-    at = end;
+    at = name.end;
     // Item indices after it.
     while (at < path.size() && path[at] == '[') {
       std::size_t digit = at + 1;

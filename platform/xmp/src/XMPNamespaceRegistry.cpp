@@ -1,5 +1,7 @@
 #include <korvelxmp/XMPNamespaceRegistry.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <korvelxmp/XMPError.h>
@@ -24,6 +26,9 @@ struct Registry {
   // For each suggested prefix that was taken, the number of the next "pfx_n_" to try: numbers
   // below it were taken when last tried, so finding a free prefix does not retry them all.
   std::map<std::string, unsigned long, std::less<>> nextSuffix;
+  // Counts the changes of the registrations (changed under the mutex, read without it): an
+  // answer found at one count is still the answer while the count is the same.
+  std::atomic<std::uint64_t> changes{0};
 
   Registry() {
     static char const* const builtIns[][2] = {
@@ -52,6 +57,7 @@ struct Registry {
     prefixOfURI[uri] = prefix;
     uriOfPrefix[prefix] = uri;
     internedOfPrefix[prefix] = InternNamespace(uri);
+    changes.fetch_add(1, std::memory_order_release);
   }
 
   bool IsTaken(std::string const& prefix) const {
@@ -123,10 +129,27 @@ bool GetNamespaceURI(std::string_view prefix, std::string* uri) {
 }
 
 std::string const* InternedNamespaceOfPrefix(std::string_view prefix) {
+  // Paths name one prefix in runs (every field of a schema's structures): the last answer of this
+  // thread is given again, without the mutex, while no registration changed since it was found.
+  struct LastAnswer {
+    std::uint64_t changes = 0;
+    bool known = false;
+    std::string prefix;
+    std::string const* uri = nullptr;
+  };
+  thread_local LastAnswer last;
   Registry& registry = TheRegistry();
+  if (last.known && last.changes == registry.changes.load(std::memory_order_acquire) &&
+      last.prefix == prefix) {
+    return last.uri;
+  }
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto const it = registry.internedOfPrefix.find(prefix);
-  return it == registry.internedOfPrefix.end() ? nullptr : it->second;
+  last.uri = it == registry.internedOfPrefix.end() ? nullptr : it->second;
+  last.prefix.assign(prefix.data(), prefix.size());
+  last.changes = registry.changes.load(std::memory_order_relaxed);
+  last.known = true;
+  return last.uri;
 }
 
 void DeleteNamespace(std::string_view uri) {
@@ -138,6 +161,7 @@ void DeleteNamespace(std::string_view uri) {
   registry.uriOfPrefix.erase(it->second);
   registry.internedOfPrefix.erase(it->second);
   registry.prefixOfURI.erase(it);
+  registry.changes.fetch_add(1, std::memory_order_release);
 }
 
 std::vector<std::pair<std::string, std::string>> RegisteredNamespaces() {

@@ -377,6 +377,43 @@ TEST_F(XMPMetaTest, ReadsByPathFindTheirNodeOrRaiseThePathsErrorWhereverTheyStop
   }
 }
 
+TEST_F(XMPMetaTest, ReadsByPathTakeAndRefuseTheNamesTheParserDoes) {
+  // Each read gives what the parser's reading of the same path finds (GetNode), or its error.
+  meta->SetProperty(kDublinCore, "s/dc:f", "field");
+  meta->SetProperty(kDublinCore, "p-1.x", "dotted");
+  meta->SetProperty(kDublinCore, "_p", "underscore");
+  meta->SetProperty(kDublinCore, "\xC3\xA9t\xC3\xA9", "summer");
+  meta->SetProperty(kDublinCore, "s/dc:f\xC3\xA9", "accented field");
+  char const* const paths[] = {
+      "s/dc:f", "p-1.x", "dc:p-1.x", "_p", "\xC3\xA9t\xC3\xA9", "dc:\xC3\xA9t\xC3\xA9",
+      "s/dc:f\xC3\xA9", "s/f\xC3\xA9", "missing", "s/dc:g",
+      // Not names, or names with a prefix that is not one.
+      "1p", "-p", ".p", "p q", "p\t", "dc:", ":p", "dc::p", "dc:p:q", "dc:1p", "s/dc:1f",
+      "s/1dc:f", "s/:f", "s/dc:", "p\xC3", "p\xC3\x97", "\xC3\x97p", "s/dc:f\xC3\x97",
+      "s/d\xC3\xA9:f", "p\xF0\x90\x80\x80", "\xE2\x80\xA8",
+      // Prefixes that are not registered or not the schema's own on the first step.
+      "zz:p", "s/zz:f", "xmp:p", "s/xmp:f",
+  };
+  auto const outcome = [](std::function<std::string()> const& read) {
+    try {
+      return read();
+    } catch (XMPException const& e) {
+      return "error " + std::to_string(e.GetID());
+    }
+  };
+  for (char const* path : paths) {
+    std::string const byRead = outcome([&] {
+      std::string value;
+      return meta->GetProperty(kDublinCore, path, &value, nullptr) ? "value " + value : "none";
+    });
+    std::string const byParser = outcome([&] {
+      XMPNodeRef const node = meta->GetNode(kDublinCore, path);
+      return node ? "value " + node.Value() : "none";
+    });
+    EXPECT_EQ(byRead, byParser) << path;
+  }
+}
+
 struct BadCall {
   char const* name;
   std::int32_t error;

@@ -2,10 +2,12 @@
 
 #include <korvelxmp/XMPNamespaceRegistry.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
 #include <korvelxmp/XMPError.h>
+#include <korvelxmp/XMPMeta.h>
 #include <korvelxmp/XMPNamespaces.h>
 
 namespace korvel {
@@ -49,6 +51,44 @@ TEST(XMPNamespaceRegistry, RegisterAnswersThePrefixActuallyRegistered) {
 
   DeleteNamespace("http://reg.example/b/");
   EXPECT_FALSE(GetNamespacePrefix("http://reg.example/b/", nullptr));
+}
+
+TEST(XMPNamespaceRegistry, PathReadsFollowPrefixesRegisteredAndDeletedBetweenThem) {
+  // A read resolves its prefixes as the registry holds them at that moment, however often the
+  // same prefix was resolved before.
+  XMPMetaPtr const meta = XMPMeta::New();
+  meta->SetProperty(ns::kDublinCore, "s/dc:f", "dc field");
+  char const* const first = "http://reg.example/reads/first/";
+  char const* const second = "http://reg.example/reads/second/";
+  struct Step {
+    std::function<void()> change;
+    char const* path;
+    char const* outcome;  // the field's value, "none", or "error"
+  } const steps[] = {
+      {[] {}, "s/readz:f", "error"},
+      {[] {}, "s/readz:f", "error"},
+      {[&] { RegisterNamespace(first, "readz", nullptr); }, "s/readz:f", "none"},
+      {[&] { meta->SetProperty(ns::kDublinCore, "s/readz:f", "first field"); }, "s/readz:f", "first field"},
+      {[&] { DeleteNamespace(first); }, "s/readz:f", "error"},
+      {[&] { RegisterNamespace(second, "readz", nullptr); }, "s/readz:f", "none"},
+      {[&] { meta->SetProperty(ns::kDublinCore, "s/readz:f", "second field"); }, "s/readz:f", "second field"},
+      {[&] { DeleteNamespace(second); }, "s/dc:f", "dc field"},
+      {[] {}, "s/readz:f", "error"},
+      {[&] { RegisterNamespace(first, "readz", nullptr); }, "s/readz:f", "first field"},
+  };
+  for (std::size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    steps[i].change();
+    std::string outcome;
+    try {
+      std::string value;
+      outcome = meta->GetProperty(ns::kDublinCore, steps[i].path, &value, nullptr) ? value : "none";
+    } catch (XMPException const& e) {
+      EXPECT_EQ(e.GetID(), kErr_BadSchema) << "step " << i;
+      outcome = "error";
+    }
+    EXPECT_EQ(outcome, steps[i].outcome) << "step " << i;
+  }
+  DeleteNamespace(first);
 }
 
 TEST(XMPNamespaceRegistry, RefusesEmptyURIsAndPrefixesThatAreNotNames) {
