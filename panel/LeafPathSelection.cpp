@@ -112,13 +112,15 @@ bool LeafCountKey(Path const& path, Path& key) {
   }
   // Assigned in place: a key reused from path to path keeps its room.
   if (key.schemaNamespace != path.schemaNamespace) key.schemaNamespace = path.schemaNamespace;
-  key.propertyPath.clear();
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    key.propertyPath.push_back(from[i]);
-    if (from[i] != '[') continue;
-    key.propertyPath.push_back('1');
-    i = from.find(']', i) - 1;
+  U8String& to = key.propertyPath;
+  to.clear();
+  std::size_t done = 0;
+  for (std::size_t open = from.find('['); open != U8String::npos; open = from.find('[', done)) {
+    to.append(from, done, open + 1 - done);
+    to.push_back('1');
+    done = from.find(']', open);
   }
+  to.append(from, done, U8String::npos);
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include <qelmetadataui/MetadataView.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -383,14 +385,20 @@ void MetadataView::AppendSchemaToPropertiesTree(SchemaP const& schema) {
 
 void MetadataView::KeepPathRowEntries() {
   // pathRows is emptied; its entries, each with a path whose strings have room for the paths of
-  // rows like it, are kept for the rows that follow. Their rows go as the entries are taken out.
+  // rows like it, are kept for the rows that follow. They are handed out (from the back) in the
+  // order their rows were made: a rebuild that makes the last one's rows again gives each row the
+  // entry that held its path, whose strings take the copy without growing. Their rows go as the
+  // entries are taken out.
+  std::size_t const count = pathRows.size();
+  bool const ranked = pathRowRanks.size() == count;
   spareRowEntries.clear();
-  spareRowEntries.reserve(pathRows.size());
-  while (!pathRows.empty()) {
+  spareRowEntries.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
     PathRowMap::node_type entry = pathRows.extract(pathRows.begin());
     entry.key() = RowP();
-    spareRowEntries.push_back(std::move(entry));
+    spareRowEntries[ranked ? count - 1 - pathRowRanks[i] : i] = std::move(entry);
   }
+  pathRowRanks.clear();
 }
 
 MetadataView::NewPathRow MetadataView::InsertPathRow(RowP const& row, Path&& path) {
@@ -415,18 +423,52 @@ MetadataView::NewPathRow MetadataView::InsertPathRow(RowP const& row, Path&& pat
   return NewPathRow{pending.key(), pending.mapped()};
 }
 
+namespace {
+
+// Sorts items by their unsigned key, a byte at a time from the lowest (a stable counting pass per
+// byte), passing over the bytes every key shares: for rows' addresses, which share their high
+// bytes, a few passes over the items instead of a comparison sort's many comparisons.
+template <class Item, class Key>
+void SortByKeyBytes(std::vector<Item>& items, Key const& keyOf) {
+  using KeyType = decltype(keyOf(items.front()));
+  if (items.size() < 2) return;
+  KeyType const first = keyOf(items.front());
+  KeyType varying = 0;
+  for (Item const& item : items) varying |= keyOf(item) ^ first;
+  std::vector<Item> sorted(items.size());
+  for (unsigned shift = 0; shift < 8 * sizeof(KeyType); shift += 8) {
+    if (((varying >> shift) & 0xff) == 0) continue;
+    std::array<std::size_t, 256> start{};
+    for (Item const& item : items) ++start[(keyOf(item) >> shift) & 0xff];
+    std::size_t position = 0;
+    for (std::size_t& slot : start) {
+      std::size_t const here = slot;
+      slot = position;
+      position += here;
+    }
+    for (Item const& item : items) sorted[start[(keyOf(item) >> shift) & 0xff]++] = item;
+    items.swap(sorted);
+  }
+}
+
+}  // namespace
+
 void MetadataView::PlacePendingPathRows() {
   // In the order of their rows, each entry goes in at the end of the map without a search down
   // it: inserted one by one as their rows were made, at scattered row addresses, each would walk
-  // the whole depth of a long map.
-  std::vector<std::pair<Row const*, std::size_t>> order;
+  // the whole depth of a long map. Each entry's place among the rows made is kept for the next
+  // KeepPathRowEntries.
+  std::vector<std::pair<std::uintptr_t, std::size_t>> order;
   order.reserve(pendingRowEntries.size());
   for (std::size_t i = 0; i < pendingRowEntries.size(); ++i) {
-    order.emplace_back(pendingRowEntries[i].key().get(), i);
+    order.emplace_back(reinterpret_cast<std::uintptr_t>(pendingRowEntries[i].key().get()), i);
   }
-  std::sort(order.begin(), order.end());
+  SortByKeyBytes(order, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
+  bool const ranked = pathRows.empty();
+  pathRowRanks.clear();
   for (auto const& entry : order) {
     pathRows.insert(pathRows.end(), std::move(pendingRowEntries[entry.second]));
+    if (ranked) pathRowRanks.push_back(entry.second);
   }
   pendingRowEntries.clear();
 }

@@ -379,6 +379,9 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// During a rebuild, the entries of pathRows from before it, without their rows, for the new
   /// rows to take.
   std::vector<PathRowMap::node_type> spareRowEntries;
+  /// For each entry of pathRows, in the map's order, the place of its row among the rows the last
+  /// rebuild made (kept while pathRows holds just those entries).
+  std::vector<std::size_t> pathRowRanks;
   /// Empties pathRows into spareRowEntries.
   void KeepPathRowEntries();
   /// A new row's entry, to join pathRows at PlacePendingPathRows: a spare one when there is one.
