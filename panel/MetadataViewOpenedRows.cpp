@@ -136,12 +136,14 @@ void MetadataView::NoteBuiltRow(RowP const& row, Path const* path, SchemaP const
   // Whether the reopening leaves the row open, decided while its path is at hand: read again
   // when the walk comes to it, the path would have left the cache long before in a long tree.
   bool open = UserIsSearchingForRows();
+  std::size_t place = OpenedPathIndex::kNotFound;
   if (!open && path != nullptr) {
-    open = openedPathIndex != nullptr && openedPathIndex->Contains(*path);
+    if (openedPathIndex != nullptr) place = openedPathIndex->Find(*path);
+    open = place != OpenedPathIndex::kNotFound;
   } else if (!open && schema != nullptr) {
     open = *schema && openedRows.openedSchemas.count(*schema) != 0;
   }
-  builtRows.push_back(BuiltRow{&row, path, schema, open});
+  builtRows.push_back(BuiltRow{&row, path, schema, open, place});
   // A row to be closed is closed before its children are made: they are then made hidden, and
   // the tree neither shows them nor takes them out of its list of shown rows again.
   if (!open) tree->CloseRow(row);
@@ -196,6 +198,18 @@ void MetadataView::OpenBuiltRows(bool searching) {
   // order too: a row still displayed when reached is opened or closed; the rows below a closed
   // one, no longer displayed, come right after it and get their state without showing anything.
   // Each row's state was decided as it was made (from openedRows), so no row is looked up here.
+  //
+  // The open displayed path rows are recorded after the walk, in the order of openedRows'
+  // paths: each of them is open because its path is a key there, found at its place in that
+  // order. A key goes in with the path of its first row and, when more rows have it, into the
+  // repeated keys with the second's, as NoteKey records them one row at a time; taken in order,
+  // each goes in at the end of its map without a search down it.
+  struct RowsOfKey {
+    Path const* first = nullptr;
+    Path const* second = nullptr;
+    int rows = 0;
+  };
+  std::vector<RowsOfKey> byPlace(searching ? 0 : openedRows.openedPaths.size());
   for (BuiltRow const& built : builtRows) {
     RowP const& row = *built.row;
     bool const open = built.open;
@@ -206,11 +220,27 @@ void MetadataView::OpenBuiltRows(bool searching) {
       tree->CloseRow(row);
     }
     if (!open || !displayed || searching) continue;
-    if (built.path != nullptr) {
+    if (built.path != nullptr && built.openedPlace < byPlace.size()) {
+      RowsOfKey& key = byPlace[built.openedPlace];
+      if (key.rows == 0) {
+        key.first = built.path;
+      } else if (key.rows == 1) {
+        key.second = built.path;
+      }
+      ++key.rows;
+    } else if (built.path != nullptr) {
       NoteKey(true, treeOpenedRows.openedPaths, treeOpenedRowsRepeated.paths, *built.path);
     } else if (built.schema != nullptr && *built.schema) {
       NoteKey(true, treeOpenedRows.openedSchemas, treeOpenedRowsRepeated.schemas, *built.schema);
     }
+  }
+  for (RowsOfKey const& key : byPlace) {
+    if (key.rows == 0) continue;
+    auto& paths = treeOpenedRows.openedPaths;
+    paths.emplace_hint(paths.end(), *key.first);
+    if (key.rows == 1) continue;
+    auto& repeated = treeOpenedRowsRepeated.paths;
+    repeated.emplace_hint(repeated.end(), *key.second, key.rows - 1);
   }
 }
 

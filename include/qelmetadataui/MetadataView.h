@@ -217,6 +217,7 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     Path const* path;
     SchemaP const* schema;
     bool open;  // whether the reopening leaves it open
+    std::size_t openedPlace;  // of a path row opened as remembered: its key's place in openedPaths
   };
   void NoteBuiltRow(RowP const& row, Path const* path, SchemaP const* schema);
   /// OpenRows with openedRows over the rows the rebuild made, in the order it made them.

@@ -521,6 +521,58 @@ TEST_F(MetadataViewTest, TheRememberedRowsAreWhatTheWholeTreeShowsOpenAfterEvery
   expectRecordOfTree();
 }
 
+// A rebuild makes the record of its open rows in one go; the first disclosure after it goes on from
+// that record and must end where a walk of the whole tree does, also for keys of two rows (Shots is
+// shown twice) of which one closes.
+TEST_F(MetadataViewTest, TheFirstDisclosureAfterARebuildGoesOnFromTheRecordOfItsOpenRows) {
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound, shots}));
+  panel.view->SetProvider(provider);
+  auto* tree = panel.view->GetTree();
+  auto const row = [tree](std::size_t top, std::vector<std::size_t> const& children) {
+    MetadataView::RowP r = tree->GetTopLevelRow(top);
+    for (std::size_t child : children) r = r->GetChildRow(child);
+    return r;
+  };
+  // Every field of every remembered path, in the set's order.
+  auto const fields = [](MetadataView::PathSet const& paths) {
+    Lines lines;
+    for (Path const& path : paths) {
+      lines.push_back(path.schemaNamespace + " " + path.propertyPath + " " + path.propertyName + " " +
+                      path.propertyNamespace + (path.readOnly ? " read-only" : ""));
+    }
+    return lines;
+  };
+  // Both Shots rows open with their takes; the first one's camera and takes[2]; Sound.
+  for (auto const& open : std::vector<std::pair<std::size_t, std::vector<std::size_t>>>{
+           {0, {}}, {0, {3}}, {0, {3, 1}}, {0, {2}}, {2, {}}, {2, {3}}, {1, {}}}) {
+    tree->ToggleRowByUser(row(open.first, open.second));
+  }
+  struct Case {
+    char const* what;
+    std::size_t top;
+    std::vector<std::size_t> children;  // title, scene, camera, takes; the takes' items
+  };
+  Case const cases[] = {
+      {"first takes, also open below the second Shots", 0, {3}},
+      {"second takes", 2, {3}},
+      {"first camera", 0, {2}},
+      {"first takes[2]", 0, {3, 1}},
+      {"second Shots, hiding its open takes", 2, {}},
+      {"Sound", 1, {}},
+      {"second camera", 2, {2}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int time = 0; time < 2; ++time) {  // closed (or opened), then back as it was
+      panel.view->SetProvider(provider);
+      tree->ToggleRowByUser(row(c.top, c.children));
+      MetadataView::OpenedRowData const whole = panel.view->RecordOfTree();
+      EXPECT_EQ(panel.view->RememberedRows().openedSchemas, whole.openedSchemas);
+      EXPECT_EQ(fields(panel.view->RememberedRows().openedPaths), fields(whole.openedPaths));
+    }
+  }
+}
+
 // The structure and array fields of array items (a marker's cue point parameters, in markers of
 // one- and two-digit numbers) show by the included leaves below each of them, as the set names
 // them (every index [1]), with selection mode off and on.
