@@ -401,9 +401,23 @@ void MetadataView::KeepPathRowEntries() {
   pathRowRanks.clear();
 }
 
+MetadataView::Path& MetadataView::NextRowPath() {
+  if (spareRowEntries.empty()) {
+    PathRowMap made;
+    made.emplace(RowP(), Path());
+    spareRowEntries.push_back(made.extract(made.begin()));
+  }
+  return spareRowEntries.back().mapped();
+}
+
 MetadataView::NewPathRow MetadataView::InsertPathRow(RowP const& row, Path&& path) {
   PathRowMap::node_type entry;
-  if (spareRowEntries.empty()) {
+  if (!spareRowEntries.empty() && &spareRowEntries.back().mapped() == &path) {
+    // Made in the entry itself (NextRowPath): the path stays where it is.
+    entry = std::move(spareRowEntries.back());
+    spareRowEntries.pop_back();
+    entry.key() = row;
+  } else if (spareRowEntries.empty()) {
     // A new entry, made in a map of its own and taken out of it.
     PathRowMap made;
     made.emplace(row, std::move(path));
@@ -476,9 +490,9 @@ void MetadataView::PlacePendingPathRows() {
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
   if (!schema) return;
   // The schema's child paths, as ChildPaths gives them (for each property, in order, the path
-  // CreatePathFromSchemaProperty makes), made here one at a time in one reused path: a property
-  // that gets no row costs no allocation, and one that does hands its path to its row's entry in
-  // pathRows.
+  // CreatePathFromSchemaProperty makes), made here one at a time in the path of the entry the next
+  // row takes (NextRowPath): a property that gets no row costs no allocation and leaves the path
+  // for the next, and one that does keeps it there, in its row's entry in pathRows.
   //
   // The entry of such a path is the property itself when the schema is the one registered for its
   // namespace, the property is the first of its name and the name is one step without a prefix:
@@ -497,10 +511,10 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     kept.properties.resize(schema->properties.size());
     facts = &kept;
   }
-  Path candidate;
   for (std::size_t position = 0; position < schema->properties.size(); ++position) {
     auto const& property = schema->properties[position];
     if (!property) continue;
+    Path& candidate = NextRowPath();
     candidate.readOnly = property->readOnly;
     // The namespaces are the same for every property: copied again only after a row took them.
     if (candidate.schemaNamespace != schema->schemaNamespace) {
@@ -572,7 +586,9 @@ bool DifferOnlyInIndices(U8String const& a, U8String const& b) {
 }  // namespace
 
 bool MetadataView::ChildPathsLikeBefore(Path const& path, EntryP const& entry,
-                                        std::vector<Path>& children, std::vector<EntryP>& entries) {
+                                        boost::shared_ptr<std::vector<Path> const>& children,
+                                        boost::shared_ptr<std::vector<EntryP> const>& entries,
+                                        std::size_t& prefixLength) {
   // The child paths of a structure or array depend on its definition and its path only: those of
   // a path that differs from one asked before only in item indices (the same field of another
   // item) are that one's with its own path in front, and have the same entries.
@@ -583,37 +599,40 @@ bool MetadataView::ChildPathsLikeBefore(Path const& path, EntryP const& entry,
       !DifferOnlyInIndices(known.parent.propertyPath, path.propertyPath)) {
     return false;
   }
-  std::size_t const prefix = known.parent.propertyPath.size();
-  children.resize(known.children.size());
-  for (std::size_t k = 0; k < children.size(); ++k) {
-    AssignFollowing(children[k], known.children[k], path.propertyPath, prefix);
-  }
+  children = known.children;
   entries = known.entries;
+  prefixLength = known.parent.propertyPath.size();
   return true;
 }
 
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced,
                                        EntryP const& entry, PropertyFacts* facts) {
+  // The child paths: those the framework gives, or (followed) those known for the entry, whose
+  // paths are made one at a time as their rows are, with this path in front.
   std::vector<Path> children;
-  std::vector<EntryP> childEntries;
+  boost::shared_ptr<std::vector<Path> const> followed;
+  boost::shared_ptr<std::vector<EntryP> const> followedEntries;
+  std::size_t followedPrefix = 0;
   bool leaf = true;
   if (MayHaveChildPaths(entry)) {
-    if (!ChildPathsLikeBefore(path, entry, children, childEntries)) {
+    if (ChildPathsLikeBefore(path, entry, followed, followedEntries, followedPrefix)) {
+      leaf = followed->empty();
+    } else {
       qelmetadata::PathRange const range = qelmetadata::ChildPaths(path);
       for (auto it = range.first, last = range.second; it != last; ++it) children.push_back(*it);
       KnownChildPaths& known = childPathsByEntry[entry.get()];
       known.entry = entry;
       known.parent = path;
-      known.children = children;
-      known.entries.clear();  // looked up when a row of this entry first has its children made
+      known.children = boost::make_shared<std::vector<Path> const>(children);
+      known.entries.reset();  // looked up when a row of this entry first has its children made
       known.followParent = true;
       for (Path const& child : children) {
         if (child.propertyPath.compare(0, path.propertyPath.size(), path.propertyPath) != 0) {
           known.followParent = false;
         }
       }
+      leaf = children.empty();
     }
-    leaf = children.empty();
   }
   if (!ShouldAppendPathToTree(path, forced, entry, leaf, facts)) return;
   NewPathRow const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
@@ -631,11 +650,26 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
     }
   }
   if (leaf) return;
-  if (childEntries.size() != children.size()) {
-    childEntries.clear();
-    for (Path const& child : children) childEntries.push_back(qelmetadata::PathEntryDefinition(child));
-    KnownChildPaths& known = childPathsByEntry[entry.get()];
-    if (known.children.size() == children.size()) known.entries = childEntries;
+  if (followed && followedEntries && followedEntries->size() == followed->size()) {
+    for (std::size_t k = 0; k < followed->size(); ++k) {
+      Path& child = NextRowPath();
+      AssignFollowing(child, (*followed)[k], stored.propertyPath, followedPrefix);
+      AppendOwnPathToTree(std::move(child), row, forced, (*followedEntries)[k]);
+    }
+    return;
+  }
+  if (followed) {
+    // The entries are not known yet: looked up from this path's own child paths.
+    children.resize(followed->size());
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      AssignFollowing(children[k], (*followed)[k], stored.propertyPath, followedPrefix);
+    }
+  }
+  std::vector<EntryP> childEntries;
+  for (Path const& child : children) childEntries.push_back(qelmetadata::PathEntryDefinition(child));
+  KnownChildPaths& known = childPathsByEntry[entry.get()];
+  if (known.children && known.children->size() == children.size()) {
+    known.entries = boost::make_shared<std::vector<EntryP> const>(childEntries);
   }
   for (std::size_t k = 0; k < children.size(); ++k) {
     AppendOwnPathToTree(std::move(children[k]), row, forced, childEntries[k]);
@@ -655,9 +689,8 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   // The items' own paths likewise: the array's path with the item step after it, made here for
   // every item after the first when the first one has that form.
   bool itemsFollowArray = false;
-  Path candidate;
-  Path itemCandidate;
   for (int index = 1; index <= count; ++index) {
+    Path& itemCandidate = NextRowPath();
     if (itemsFollowArray) {
       itemCandidate = arrayPath;
       char digits[16];
@@ -682,7 +715,8 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
     }
     if (index > 1 && fieldsFollowFirstItem) {
       for (std::size_t position = 0; position < firstItemFields.size(); ++position) {
-        // Reused like the schema walk's path: kept when the field gets no row.
+        // Made like the schema walk's paths, in the next row's entry.
+        Path& candidate = NextRowPath();
         AssignFollowing(candidate, firstItemFields[position], item.propertyPath, firstItemLength);
         AppendOwnPathToTree(std::move(candidate), row, true, fieldEntries[position]);
       }

@@ -391,20 +391,28 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     Path const& path;
   };
   NewPathRow InsertPathRow(RowP const& row, Path&& path);
+  /// The path of the entry the next new row takes, to make the row's path in: given to
+  /// InsertPathRow it stays where it is; one that gets no row is left for the next.
+  Path& NextRowPath();
   /// For the entry of a structure or array, the child paths (with their entries) of the last path
   /// of that entry a rebuild asked for, while the rebuild makes its rows.
   struct KnownChildPaths {
     EntryP entry;  // keeps the key's object alive
     Path parent;
-    std::vector<Path> children;
-    std::vector<EntryP> entries;
+    // Shared with the rows being made below a path that follows them, whose walk may make the
+    // entry's paths known anew.
+    boost::shared_ptr<std::vector<Path> const> children;
+    boost::shared_ptr<std::vector<EntryP> const> entries;  // null until looked up
     bool followParent = false;  // every child's path begins with the parent's
   };
   std::unordered_map<qelmetadata::EntryDefinition const*, KnownChildPaths> childPathsByEntry;
-  /// The child paths and their entries of path, made from those known for its entry; false when
-  /// they cannot be.
-  bool ChildPathsLikeBefore(Path const& path, EntryP const& entry, std::vector<Path>& children,
-                            std::vector<EntryP>& entries);
+  /// Whether the child paths of path are those known for its entry with path's property path in
+  /// place of the first prefixLength characters of theirs; then children and entries are the
+  /// known ones.
+  bool ChildPathsLikeBefore(Path const& path, EntryP const& entry,
+                            boost::shared_ptr<std::vector<Path> const>& children,
+                            boost::shared_ptr<std::vector<EntryP> const>& entries,
+                            std::size_t& prefixLength);
   /// The entries of the rows made since the last call, waiting to join pathRows.
   std::vector<PathRowMap::node_type> pendingRowEntries;
   void PlacePendingPathRows();

@@ -445,6 +445,14 @@ TEST_F(MetadataViewTest, WithOneSchemaRememberedSchemasAreForgottenAtTheNextDisc
 }
 
 // The paths of a set as namespace and property path, in the set's order.
+// A row by its top-level row and the child indexes below it.
+MetadataView::RowP RowBelow(MetadataView::Tree const& tree, std::size_t top,
+                            std::vector<std::size_t> const& children) {
+  MetadataView::RowP r = tree.GetTopLevelRow(top);
+  for (std::size_t child : children) r = r->GetChildRow(child);
+  return r;
+}
+
 Lines PathNames(MetadataView::PathSet const& paths) {
   Lines names;
   for (Path const& path : paths) names.push_back(path.schemaNamespace + " " + path.propertyPath);
@@ -458,9 +466,7 @@ TEST_F(MetadataViewTest, TheRememberedRowsAreWhatTheWholeTreeShowsOpenAfterEvery
   auto* tree = panel.view->GetTree();
   // A row by its top-level row (0 and 2: Shots, 1: Sound) and child indexes below it.
   auto const row = [tree](std::size_t top, std::vector<std::size_t> const& children) {
-    MetadataView::RowP r = tree->GetTopLevelRow(top);
-    for (std::size_t child : children) r = r->GetChildRow(child);
-    return r;
+    return RowBelow(*tree, top, children);
   };
   auto const expectRecordOfTree = [&panel] {
     MetadataView::OpenedRowData const whole = panel.view->RecordOfTree();
@@ -529,9 +535,7 @@ TEST_F(MetadataViewTest, TheFirstDisclosureAfterARebuildGoesOnFromTheRecordOfIts
   panel.view->SetProvider(provider);
   auto* tree = panel.view->GetTree();
   auto const row = [tree](std::size_t top, std::vector<std::size_t> const& children) {
-    MetadataView::RowP r = tree->GetTopLevelRow(top);
-    for (std::size_t child : children) r = r->GetChildRow(child);
-    return r;
+    return RowBelow(*tree, top, children);
   };
   // Every field of every remembered path, in the set's order.
   auto const fields = [](MetadataView::PathSet const& paths) {
