@@ -787,7 +787,7 @@ bool MetadataView::ShouldAppendPathToTree(
   if (!leaf) return false;
   RebuildRead const access(rebuildXMP, provider);
   U8String text;
-  if (!qelmetadata::GetValue(*access, path, text, nullptr)) return false;
+  if (!searchValues.GetValue(*access, path, text, nullptr)) return false;
   return ValueContainsText(text, rapidFindString, foldedValueBuffer);
 }
 

@@ -21,6 +21,7 @@
 #include <qelmetadata/Path.h>
 #include <qelmetadata/Ranges.h>
 #include <qelmetadata/SchemaRegistry.h>
+#include <qelmetadata/Values.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include <qelui/ui/Messages.h>
 #include <qelui/ui/UI_Node.h>
@@ -329,6 +330,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
   /// Reused by the search for each value's folded text.
   qelcore::U16String foldedValueBuffer;
+  /// The search's reads of the values, one schema's properties after another.
+  qelmetadata::ValueReader searchValues;
   /// The property paths of includedPaths by schema namespace (the keys of the set's ordering),
   /// for the rebuild's leaf test; built on first use after includedPaths changes. The rebuild asks
   /// for the paths of one schema after another, so the last namespace's paths are kept at hand.

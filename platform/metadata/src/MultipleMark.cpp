@@ -14,10 +14,10 @@ char const kMarkName[] = "multipleValues";
 char const* const kMarkNamespace = korvel::xmp::ns::kQelMetadataPrivate;
 }  // namespace
 
+bool MayHoldMarks(korvel::xmp::XMPMeta const& meta) { return meta.MayHoldQualifiersIn(kMarkNamespace); }
+
 bool IsMarkedMultiple(korvel::xmp::XMPMeta const& meta, Path const& path, bool withAncestors) {
-  // An object that never held a mark (every packet read from a file, as a rule) needs no look
-  // along the path.
-  if (!meta.MayHoldQualifiersIn(kMarkNamespace)) return false;
+  if (!MayHoldMarks(meta)) return false;
   auto const steps = SplitPropertyPath(path.propertyPath);
   if (!steps) return false;
   std::size_t const first = withAncestors ? 0 : steps->size() - 1;

@@ -8,6 +8,9 @@
 namespace qelmetadata {
 namespace detail {
 
+/// False when no node of meta can carry the mark (it never held one, as every object read from a
+/// file): then no path needs a look for it.
+bool MayHoldMarks(korvel::xmp::XMPMeta const& meta);
 /// True when the node at path carries the mark, or (withAncestors) any node above it does.
 bool IsMarkedMultiple(korvel::xmp::XMPMeta const& meta, Path const& path, bool withAncestors);
 void SetMultipleMark(korvel::xmp::XMPMeta& meta, U8String const& schemaNamespace,

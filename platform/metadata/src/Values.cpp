@@ -260,6 +260,56 @@ bool GetValue(__XMPMeta__* xmp, Path const& path, U8String& out, GetValueResult*
   return GetText(xmp, path, out, result);
 }
 
+namespace {
+
+/// A property path the toolkit reads as one name without prefix, in the schema's namespace.
+bool IsPlainName(U8String const& propertyPath) {
+  if (propertyPath.empty()) return false;
+  for (std::size_t i = 0; i < propertyPath.size(); ++i) {
+    char const c = propertyPath[i];
+    bool const start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    bool const inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!(start || (inner && i != 0))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
+                           GetValueResult* result) {
+  if (!UsablePath(xmp, path) || !IsPlainName(path.propertyPath)) {
+    return qelmetadata::GetValue(xmp, path, out, result);
+  }
+  try {
+    XMPMeta const& meta = *XMPMeta::FromRef(xmp);
+    if (xmp != xmp_ || meta.Serial() != serial_ || meta.Revision() != revision_ ||
+        path.schemaNamespace != schemaNamespace_) {
+      xmp_ = nullptr;  // until the new state is read in full
+      schema_ = meta.GetSchemaNode(path.schemaNamespace);
+      mayHoldMarks_ = detail::MayHoldMarks(meta);
+      schemaNamespace_ = path.schemaNamespace;
+      serial_ = meta.Serial();
+      revision_ = meta.Revision();
+      xmp_ = xmp;
+    }
+    if (mayHoldMarks_) return qelmetadata::GetValue(xmp, path, out, result);
+    korvel::xmp::XMPNodeRef const node = schema_.Property(path.propertyPath);
+    OptionBits const options = node ? node.Options() : 0;
+    if ((options & (korvel::xmp::kProp_ArrayIsAltText | korvel::xmp::kProp_ValueIsArray)) != 0) {
+      return qelmetadata::GetValue(xmp, path, out, result);
+    }
+    if (result != nullptr) *result = kGetValueResult_Absent;
+    if (!node || (options & korvel::xmp::kProp_ValueIsStruct) != 0) return false;
+    out = node.Value();
+    if (result != nullptr) *result = kGetValueResult_Single;
+    return true;
+  } catch (XMPException const&) {
+    xmp_ = nullptr;
+    return qelmetadata::GetValue(xmp, path, out, result);
+  }
+}
+
 bool GetValue(__XMPMeta__* xmp, Path const& path, bool& out, GetValueResult* result) {
   std::string text;
   bool value = false;

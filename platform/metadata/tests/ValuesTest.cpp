@@ -1,6 +1,10 @@
 #include <qelmetadata/Values.h>
 
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
+#include <korvelxmp/XMPNamespaces.h>
+#include <korvelxmp/XMPOptions.h>
 #include <qelmetadata/PathQueries.h>
 
 #include "support/MetadataFixtures.h"
@@ -150,6 +154,78 @@ TEST_F(Values, TextTheToolkitRefusesChangesNothing) {
     for (std::string const& bad : {"Quay\0side"s, "Quay\x01"s, "broken \xC3"s, "harbour; Quay\0side"s}) {
       EXPECT_FALSE(SetValue(xmp(), row.path, U8String(bad))) << row.what;
       EXPECT_EQ(qeltest::TextAt(provider, row.path), before) << row.what;
+    }
+  }
+}
+
+TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
+  // One reader reads every path after each change, and its answers are GetValue's: found or not,
+  // the text, the result, and an out value left as it was when nothing is found.
+  boost::shared_ptr<PacketProvider> const other = qeltest::ProviderFromPacket("<xmpDM:scene>Other</xmpDM:scene>");
+  Path unknownSchema = dm("scene");
+  unknownSchema.schemaNamespace = "http://never.example/reader/";
+  // Each round starts and ends in one schema, so that a change between rounds is the only thing
+  // that tells the reader to look again.
+  Path const paths[] = {
+      dm("good"),        dm("scene"),         dm("director"),     dc("title"),
+      dc("subject"),     mm("History"),       mm("History[1]/stEvt:action"),
+      dm("xmpDM:scene"), dm("zz:scene"),      dm("1scene"),       dm("sc\xC3\xA9ne"),
+      dm("scene/xmpDM:f"), dm(""),            unknownSchema,      dm("scene x"),
+      dm("takeNumber"),  dm("scene"),
+  };
+  using korvel::xmp::XMPMeta;
+  char const* const dmNS = korvel::xmp::ns::kXMPDynamicMedia;
+  struct Step {
+    char const* what;
+    std::function<__XMPMeta__*()> change;  // gives the object read next
+  } const steps[] = {
+      {"as read", [&] { return xmp(); }},
+      {"read again", [&] { return xmp(); }},
+      {"a value changed", [&] { XMPMeta::FromRef(xmp())->SetProperty(dmNS, "scene", "Quay"); return xmp(); }},
+      {"a property deleted", [&] { XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene"); return xmp(); }},
+      {"a structure", [&] {
+         XMPMeta::FromRef(xmp())->SetProperty(dmNS, "scene/xmpDM:f", "field");
+         return xmp();
+       }},
+      {"a language alternative", [&] {
+         XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene");
+         XMPMeta::FromRef(xmp())->SetLocalizedText(dmNS, "scene", "", "x-default", "Pier");
+         return xmp();
+       }},
+      {"a simple array", [&] {
+         XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene");
+         XMPMeta::FromRef(xmp())->AppendArrayItem(dmNS, "scene", korvel::xmp::kArray_Bag, "one");
+         XMPMeta::FromRef(xmp())->AppendArrayItem(dmNS, "scene", korvel::xmp::kArray_Bag, "two");
+         return xmp();
+       }},
+      {"another object", [&] { return *MetaDataReadAccess(other); }},
+      {"back to the first", [&] { return xmp(); }},
+      {"a multiple mark", [&] {
+         XMPMeta::FromRef(xmp())->SetQualifier(dmNS, "good", korvel::xmp::ns::kQelMetadataPrivate,
+                                               "multipleValues", "True");
+         return xmp();
+       }},
+      {"the mark removed", [&] {
+         XMPMeta::FromRef(xmp())->DeleteQualifier(dmNS, "good", korvel::xmp::ns::kQelMetadataPrivate,
+                                                  "multipleValues");
+         return xmp();
+       }},
+      {"everything erased", [&] { XMPMeta::FromRef(xmp())->Erase(); return xmp(); }},
+      {"no object", [&] { return static_cast<__XMPMeta__*>(nullptr); }},
+  };
+  ValueReader reader;
+  for (auto const& step : steps) {
+    __XMPMeta__* const meta = step.change();
+    for (Path const& path : paths) {
+      SCOPED_TRACE(std::string(step.what) + ": " + path.propertyPath);
+      U8String byReader = "unchanged";
+      U8String byGetValue = "unchanged";
+      GetValueResult readerResult = kGetValueResult_Single;
+      GetValueResult getValueResult = kGetValueResult_Single;
+      bool const readerFound = reader.GetValue(meta, path, byReader, &readerResult);
+      EXPECT_EQ(readerFound, GetValue(meta, path, byGetValue, &getValueResult));
+      EXPECT_EQ(byReader, byGetValue);
+      EXPECT_EQ(readerResult, getValueResult);
     }
   }
 }

@@ -499,6 +499,16 @@ XMPNodeRef XMPMeta::GetNode(std::string_view schemaNS, std::string_view path) co
   return XMPNodeRef(FindNode(*impl_, schema, ParsePath(schema, path)));
 }
 
+XMPNodeRef XMPMeta::GetSchemaNode(std::string_view schemaNS) const {
+  std::string const* schema = KnownSchemaNS(schemaNS);
+  return XMPNodeRef(schema ? impl_->FindSchema(schema) : nullptr);
+}
+
+XMPNodeRef XMPNodeRef::Property(std::string_view name) const {
+  if (!node_ || !node_->IsSchema()) return XMPNodeRef();
+  return XMPNodeRef(node_->FindChild(node_->ns, name));
+}
+
 std::string const& XMPNodeRef::Namespace() const { return *node_->ns; }
 std::string const& XMPNodeRef::Name() const { return node_->name; }
 std::string const& XMPNodeRef::Value() const { return node_->value; }

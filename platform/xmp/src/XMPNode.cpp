@@ -131,6 +131,11 @@ Node* ChildList::Find(std::string const* ns, std::string_view name) const {
       return following;
     }
   }
+  // Nor is the child found last, asked for again (an array, for each of its items' fields).
+  if (!duplicateNames_ && next_ > 0 && next_ <= list_.size()) {
+    Node* const last = list_[next_ - 1].get();
+    if (last->ns == ns && last->name == name) return last;
+  }
   auto const found = index_->find(Key{ns, name});
   if (found == index_->end()) return nullptr;
   next_ = found->second + 1;

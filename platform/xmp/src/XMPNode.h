@@ -31,8 +31,9 @@ inline constexpr char kArrayItemName[] = "[]";
 
 /// A node's children in their order. Lookups by name in a long list go through an index built on
 /// the first lookup; appending keeps it, every other change drops it. Children are mostly asked for
-/// in their order (one property after another), so while names are unique a lookup first tries the
-/// child after the one found last. Elements are reached only
+/// in their order (one property after another) or the same one again (an array for each of its
+/// items), so while names are unique a lookup first tries the child after the one found last, then
+/// that one itself. Elements are reached only
 /// read-only (a child's own fields stay writable through its pointer), so nothing can take a child
 /// out behind the index's back; a node's name and namespace never change.
 class ChildList {

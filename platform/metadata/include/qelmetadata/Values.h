@@ -26,6 +26,26 @@ bool GetValue(__XMPMeta__* xmp, Path const& path, U8String& out, GetValueResult*
 bool GetValue(__XMPMeta__* xmp, Path const& path, std::int64_t& out, GetValueResult* result);
 bool GetValue(__XMPMeta__* xmp, Path const& path, double& out, GetValueResult* result);
 
+/// Reads text values as GetValue(xmp, path, U8String&, result) does, for a caller that reads many
+/// top-level properties of one schema after another (the panel's search tests every property it
+/// shows): the schema's node is found once for each state of the object, and a property path of
+/// one plain name (ASCII letters, digits, '_', '-', '.'; no prefix) is looked up there without
+/// being parsed. Every other path, a language alternative, an array and an object that may hold
+/// marks are read by GetValue itself. An object is known by its Serial and Revision, so one
+/// changed or replaced since the last read is looked at afresh.
+class ValueReader {
+ public:
+  bool GetValue(__XMPMeta__* xmp, Path const& path, U8String& out, GetValueResult* result);
+
+ private:
+  __XMPMeta__ const* xmp_ = nullptr;
+  std::uint64_t serial_ = 0;
+  std::uint64_t revision_ = 0;
+  U8String schemaNamespace_;
+  bool mayHoldMarks_ = true;
+  korvel::xmp::XMPNodeRef schema_;
+};
+
 /// Stores the value, creating missing structures, arrays (in their defined form) and a next array
 /// item on the way. True when the stored value changed: storing the value already there (as the
 /// type reads it: "true" for true, "2.50" for 2.5) gives false and leaves the XMP untouched.

@@ -58,6 +58,10 @@ class XMPNodeRef {
   /// The fields of a structure or the items of an array, in their order.
   std::size_t ChildCount() const;
   XMPNodeRef Child(std::size_t index) const;
+  /// Of a schema's node (XMPMeta::GetSchemaNode), the top-level property of that local name in
+  /// the schema's namespace: the node a read of the path `name` finds. Empty for other nodes and
+  /// when there is none.
+  XMPNodeRef Property(std::string_view name) const;
 
  private:
   friend class XMPMeta;
@@ -143,6 +147,9 @@ class XMPMeta : public __XMPMeta__ {
   bool DoesPropertyExist(std::string_view schemaNS, std::string_view path) const;
   /// The node at path, as a view to walk its subtree; empty when it does not exist.
   XMPNodeRef GetNode(std::string_view schemaNS, std::string_view path) const;
+  /// The node of a schema, whose children are its top-level properties (XMPNodeRef::Property);
+  /// empty when the object holds nothing of it. Raises kErr_BadSchema for an empty URI.
+  XMPNodeRef GetSchemaNode(std::string_view schemaNS) const;
   /// Removes the node and its subtree; nothing happens when it does not exist. A schema left
   /// without properties disappears.
   void DeleteProperty(std::string_view schemaNS, std::string_view path);
