@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <qelui/controls/UI_Button.h>
 #include <qelui/controls/UI_MultiColumnTree.h>
 #include "ControlTestSupport.h"
@@ -426,4 +429,98 @@ TEST_F(TreeTest, OpeningAndClosingInALongTreeLeavesEveryRowWhereAFullLayoutPutsI
   button->NotifyWhenChanged(clicks.Notifier());
   window->ClickNode(button.get());
   EXPECT_EQ(clicks.calls, 1);
+}
+
+// A layout leaves alone the rows that keep their place: after each change every displayed row's
+// cell views must still be the content's children in display order, each at its row's place and
+// with the column's present width.
+TEST_F(TreeTest, EveryLayoutLeavesEachDisplayedRowsCellsAtItsPlace) {
+  std::map<std::string, RowP> rows;
+  auto const build = [&] {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+    for (int t = 0; t < 6; ++t) {
+      std::string const top = "t" + std::to_string(t);
+      rows[top] = Add(top);
+      for (int c = 0; c < 3; ++c) rows[top + "c" + std::to_string(c)] = Add(top + "c" + std::to_string(c), rows[top]);
+    }
+  };
+  build();
+  Show();
+  struct Step {
+    char const* what;
+    std::function<void()> change;
+  };
+  std::vector<Step> const steps = {
+      {"resize", [&] { tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 220, 90)); }},
+      {"close in the middle", [&] { tree->CloseRow(rows["t2"]); }},
+      {"close and open deferred",
+       [&] {
+         UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+         tree->CloseRow(rows["t4"]);
+         tree->OpenRow(rows["t2"]);
+         tree->CloseRow(rows["t0"]);
+       }},
+      {"remove in the middle", [&] { tree->RemoveRow(rows["t3c1"]); }},
+      {"column width", [&] { tree->SetColumnWidth(0, 150); }},
+      {"open at the top", [&] { tree->OpenRow(rows["t0"]); }},
+      {"remove a top row", [&] { tree->RemoveRow(rows["t1"]); }},
+      {"rows made anew",
+       [&] {
+         tree->RemoveAllRows();
+         rows.clear();
+         build();
+       }},
+      {"same size again", [&] { tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 200, 100)); }},
+  };
+  for (Step const& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_FALSE(tree->GetOpenedRows().empty());
+    ui::UI_Node* const content = tree->GetOpenedRows().front()->GetCellView(0)->UI_GetParentNode();
+    ASSERT_NE(content, nullptr);
+    std::size_t index = 0;
+    float const width = tree->GetColumnWidth(0);
+    for (RowP const& shown : tree->GetOpenedRows()) {
+      std::string const& name = names[shown.get()];
+      ASSERT_LT(index, content->UI_GetChildCount());
+      ASSERT_EQ(content->UI_GetChild(index), shown->GetCellView(0).get()) << name;
+      float const indent = tree->GetCellIndent(shown->GetLevel());
+      EXPECT_EQ(shown->GetCellView(0)->UI_GetLocalRectF(true),
+                ui::RectT<float>(indent, 20.0f * static_cast<float>(index), width - indent, 20.0f))
+          << name;
+      ++index;
+    }
+    EXPECT_EQ(content->UI_GetChildCount(), index);
+  }
+}
+
+// The cell views of rows made anew enter the content before they are placed, so that what they
+// hold sees its place in the tree as its size follows the cell's.
+TEST_F(TreeTest, CellViewsOfNewRowsAreInTheTreeWhenTheirSizeIsSet) {
+  struct Watcher : ui::UI_SubView {
+    explicit Watcher(UI_MultiColumnTree const* tree) : tree_(tree) {}
+    void UI_SizeChanged(ui::RectT<float> const&) override {
+      seenY = ui::UI_Node::UI_GetSelfToSpecificParentMatrix(this, tree_).ty;
+    }
+    UI_MultiColumnTree const* tree_;
+    float seenY = -1;
+  };
+  Show();
+  std::vector<boost::intrusive_ptr<Watcher>> watchers;
+  {
+    UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+    tree->RemoveAllRows();
+    for (int i = 0; i < 3; ++i) {
+      RowP const row = Add("r" + std::to_string(i));
+      auto const cell = row->GetCellView(0);
+      cell->UI_SetLayoutsChildren(true);
+      boost::intrusive_ptr<Watcher> watcher(new Watcher(tree.get()));
+      cell->ChildPushBack(watcher);
+      watcher->UI_SetLayoutBinding(ui::Flags<unsigned char>(ui::kLayoutBind_Right));
+      watchers.push_back(watcher);
+    }
+  }
+  for (std::size_t i = 0; i < watchers.size(); ++i) {
+    EXPECT_EQ(watchers[i]->seenY, 20.0f * static_cast<float>(i)) << i;
+  }
 }

@@ -243,3 +243,20 @@ TEST_F(NodeManagerTest, GlobalMousePositionFollowsThePointer) {
   window->MoveTo(PointT<float>(12.7f, 3.2f));
   EXPECT_EQ(GetGlobalMousePosition(), PointT<long>(12, 3));
 }
+
+// A node without children is its whole subtree: whether it leaves its parent or is destroyed, the
+// focus and a drag on it go with it (a long tree removes and destroys many such cell views).
+TEST_F(NodeManagerTest, ANodeWithoutChildrenTakesTheFocusAndItsDragWithItWhenItLeaves) {
+  ProbeP leaf = Add(window.get(), "leaf", RectT<float>(0, 0, 50, 20));
+  ASSERT_TRUE(leaf->UI_GainKeyboardFocus());
+  boost::intrusive_ptr<RecordingCapture> capture(new RecordingCapture(leaf, MouseEvent()));
+  UI_NodeManager::Get()->BeginInputCapture(capture);
+  window->ChildRemove(leaf.get());
+  EXPECT_EQ(UI_NodeManager::Get()->GetKeyboardFocus(), nullptr);
+  EXPECT_EQ(capture->events, std::vector<std::string>({"begin", "end-cancelled"}));
+
+  UI_SubViewP lone(new UI_SubView());  // shown and without a parent: it may take the focus
+  ASSERT_TRUE(lone->UI_GainKeyboardFocus());
+  lone.reset();
+  EXPECT_EQ(UI_NodeManager::Get()->GetKeyboardFocus(), nullptr);
+}

@@ -35,6 +35,19 @@ class TreeContentView : public ui::UI_SubView {
   }
   /// Takes out every cell view: the content holds nothing else.
   void RemoveAllCells() { RemoveAllChildren(); }
+  /// Whether the content holds exactly the cell views of rows, in their order.
+  bool HoldsCellsOf(UI_MultiColumnTree::RowList const& rows) const {
+    std::size_t index = 0;
+    for (auto const& row : rows) {
+      for (auto const& cell : row->cells_) {
+        if (UI_GetChild(index++) != cell.get()) return false;
+      }
+    }
+    return index == UI_GetChildCount();
+  }
+  void ReserveCells(std::size_t count) { ReserveChildren(count); }
+  /// A cell view after the others (one repaint request covers many).
+  void AppendCell(ui::UI_NodeP const& cell) { AppendChild(cell); }
   /// The cell views of rows just displayed, together before the child at index.
   void InsertCells(std::size_t index, std::vector<ui::UI_NodeP> const& cells) { InsertChildren(index, cells); }
   /// The cell views of rows just hidden, from index on; false when they are not there.
@@ -69,12 +82,17 @@ UI_MultiColumnTree::~UI_MultiColumnTree() {
   scrollView_->SetScrollChangedHook(boost::function<void()>());
   content_->RemoveAllCells();
   visible_.clear();
-  displayed_.clear();
+  // Each row leaves the displayed list in the walk that releases it.
   ReleaseRows(topRows_);
+  displayed_.clear();
 }
 
 void UI_MultiColumnTree::ReleaseRows(std::vector<RowP>& rows) {
   for (RowP& row : rows) {
+    if (row->displayed_) {
+      displayed_.erase(row->position_);
+      row->displayed_ = false;
+    }
     if (row->RefCount() > 1) {
       // Held elsewhere too: it outlives the tree with its children, all marked removed.
       DetachRow(row, nullptr);
@@ -98,6 +116,7 @@ void UI_MultiColumnTree::SetDrawGridLines(bool horizontal, bool vertical) {
 void UI_MultiColumnTree::SetColumnWidth(unsigned long column, float width) {
   if (column >= columns_ || columnWidths_[column] == width) return;
   columnWidths_[column] = width;
+  ++geometry_;
   RequestLayout();
 }
 
@@ -159,6 +178,7 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
   if (parent) {
     bool const displayed = parent->displayed_ && parent->open_;
     RowList::iterator const before = displayed ? DisplayedEnd(parent) : displayed_.end();
+    if (parent->children_.empty()) parent->children_.reserve(ExpectedChildCount(*parent));
     parent->children_.push_back(row);
     if (displayed) InsertDisplayed(before, row);
   } else {
@@ -169,8 +189,24 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
   return row;
 }
 
+std::size_t UI_MultiColumnTree::ExpectedChildCount(UI_MultiColumnTreeRow const& row) const {
+  // Rows are mostly made in display order, and a row tends to get as many children as the sibling
+  // made before it (the items of an array, the fields of like structures): one allocation, not
+  // one per doubling.
+  constexpr std::size_t kAtLeast = 4;
+  constexpr std::size_t kAtMost = 4096;
+  std::vector<RowP> const& siblings = row.parent_ != nullptr ? row.parent_->children_ : topRows_;
+  std::size_t count = kAtLeast;
+  if (siblings.size() >= 2 && siblings.back().get() == &row) {
+    count = std::max(count, siblings[siblings.size() - 2]->children_.size());
+  }
+  return std::min(count, kAtMost);
+}
+
 void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells) {
-  for (RowP const& child : row->children_) DetachRow(child, cells);
+  // The row leaves the displayed list as it is marked, in display order: the list's entries go
+  // from its front, in the one walk over the rows.
+  if (row->displayed_) displayed_.erase(row->position_);
   if (cells != nullptr) {
     for (auto const& cell : row->cells_) {
       if (cell->UI_GetParentNode() == content_.get()) cells->insert(cell.get());
@@ -179,6 +215,7 @@ void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_No
   row->tree_ = nullptr;
   row->displayed_ = false;
   row->isVisible_ = false;
+  for (RowP const& child : row->children_) DetachRow(child, cells);
 }
 
 void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
@@ -187,6 +224,7 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
   if (row->displayed_) {
     EraseDisplayedDescendants(row);
     displayed_.erase(row->position_);
+    row->displayed_ = false;
   }
   std::vector<RowP>& siblings = row->parent_ != nullptr ? row->parent_->children_ : topRows_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
@@ -297,23 +335,37 @@ void UI_MultiColumnTree::Layout() {
   inLayout_ = true;
   // The cell views enter the content before they are placed: what they hold may look at their
   // place in the tree as their size changes.
-  std::vector<ui::UI_NodeP> cells;
-  cells.reserve(displayed_.size() * columns_);
-  for (RowP const& row : displayed_) cells.insert(cells.end(), row->cells_.begin(), row->cells_.end());
-  content_->SetCells(std::move(cells));
+  bool const fresh = content_->UI_GetChildCount() == 0;
+  if (fresh) {
+    // Rows made anew: each row's cell views enter the empty content and are placed in one visit.
+    content_->ReserveCells(displayed_.size() * columns_);
+  } else if (!content_->HoldsCellsOf(displayed_)) {
+    std::vector<ui::UI_NodeP> cells;
+    cells.reserve(displayed_.size() * columns_);
+    for (RowP const& row : displayed_) cells.insert(cells.end(), row->cells_.begin(), row->cells_.end());
+    content_->SetCells(std::move(cells));
+  }
   float y = 0;
   std::size_t index = 0;
   for (RowP const& row : displayed_) {
+    if (fresh) {
+      for (auto const& cell : row->cells_) content_->AppendCell(cell);
+    }
     PlaceRow(*row, y, index);
     index += row->cells_.size();
     y += rowHeight_;
   }
+  if (fresh) content_->UI_Invalidate();
   FinishLayout(y);
 }
 
 void UI_MultiColumnTree::PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index) {
-  row.top_ = y;
   row.firstCell_ = index;
+  // A row placed at y with the present column widths has its cell views where they belong: a
+  // layout leaves them alone (a resize of a long tree moves no row).
+  if (row.placedGeometry_ == geometry_ && row.top_ == y) return;
+  row.top_ = y;
+  row.placedGeometry_ = geometry_;
   float x = 0;
   for (unsigned long c = 0; c < row.cells_.size(); ++c) {
     float const left = c == 0 ? GetCellIndent(row.level_) : x;

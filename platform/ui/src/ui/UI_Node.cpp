@@ -12,8 +12,12 @@ UI_Node::UI_Node() = default;
 
 UI_Node::~UI_Node() {
   UI_NodeManager::Get()->ForgetNode(this, true);
-  // Children that are held elsewhere must not point at a destroyed parent.
-  for (auto& child : children_) child->parent_ = nullptr;
+  // Children that are held elsewhere must not point at a destroyed parent; their references go in
+  // the same pass (the others when the vector goes).
+  for (auto& child : children_) {
+    child->parent_ = nullptr;
+    ReleaseIfHeldElsewhere(child);
+  }
 }
 
 void UI_Node::UI_Draw(Pictor* pictor) const {
@@ -247,10 +251,7 @@ boost::intrusive_ptr<UI_Node> UI_Node::RemoveChildAt(std::size_t index) {
 void UI_Node::RemoveAllChildren() {
   std::vector<boost::intrusive_ptr<UI_Node>> removed;
   removed.swap(children_);
-  for (auto const& child : removed) {
-    child->parent_ = nullptr;
-    UI_NodeManager::Get()->ForgetNode(child.get(), false);
-  }
+  ForgetRemoved(removed);
   UI_Invalidate();
   // removed goes here, after this node's state is consistent again.
 }
@@ -262,10 +263,7 @@ void UI_Node::RemoveChildrenIf(boost::function<bool(UI_Node const*)> const& remo
   for (auto& child : children_) (remove(child.get()) ? removed : kept).push_back(std::move(child));
   children_.swap(kept);
   if (removed.empty()) return;
-  for (auto const& child : removed) {
-    child->parent_ = nullptr;
-    UI_NodeManager::Get()->ForgetNode(child.get(), false);
-  }
+  ForgetRemoved(removed);
   UI_Invalidate();
   // removed goes here, after this node's state is consistent again.
 }
@@ -285,6 +283,15 @@ void UI_Node::InsertChildren(std::size_t index, std::vector<boost::intrusive_ptr
   UI_Invalidate();
 }
 
+void UI_Node::ReserveChildren(std::size_t count) { children_.reserve(count); }
+
+void UI_Node::AppendChild(boost::intrusive_ptr<UI_Node> const& node) {
+  if (!node || node.get() == this) return;
+  if (node->parent_ != nullptr) node->DetachFromParent();
+  node->parent_ = this;
+  children_.push_back(node);
+}
+
 bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes) {
   if (nodes.empty()) return true;
   if (index > children_.size() || children_.size() - index < nodes.size()) return false;
@@ -295,10 +302,7 @@ bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& n
   auto const last = first + static_cast<std::ptrdiff_t>(nodes.size());
   std::vector<boost::intrusive_ptr<UI_Node>> removed(std::make_move_iterator(first), std::make_move_iterator(last));
   children_.erase(first, last);
-  for (auto const& child : removed) {
-    child->parent_ = nullptr;
-    UI_NodeManager::Get()->ForgetNode(child.get(), false);
-  }
+  ForgetRemoved(removed);
   UI_Invalidate();
   // removed goes here, after this node's state is consistent again.
   return true;
@@ -314,15 +318,28 @@ void UI_Node::SetChildren(std::vector<boost::intrusive_ptr<UI_Node>> nodes) {
   std::vector<boost::intrusive_ptr<UI_Node>> removed;
   for (auto& child : children_) {
     if (child->parent_ == this) removed.push_back(std::move(child));
+    else child.reset();  // staying: nodes holds it too, so this is not its last reference
   }
   children_.swap(nodes);
   for (auto const& child : children_) child->parent_ = this;
-  for (auto const& child : removed) {
-    child->parent_ = nullptr;
-    UI_NodeManager::Get()->ForgetNode(child.get(), false);
-  }
+  ForgetRemoved(removed);
   UI_Invalidate();
   // removed and the old children go here, after this node's state is consistent again.
+}
+
+void UI_Node::ReleaseIfHeldElsewhere(boost::intrusive_ptr<UI_Node>& node) {
+  // Not the last reference: dropping it destroys nothing, so it may go while the pass is at the
+  // node, rather than in a second pass over many nodes.
+  if (node->RefCount() > 1) node.reset();
+}
+
+void UI_Node::ForgetRemoved(std::vector<boost::intrusive_ptr<UI_Node>>& removed) {
+  UI_NodeManager* const manager = UI_NodeManager::Get();
+  for (auto& child : removed) {
+    child->parent_ = nullptr;
+    manager->ForgetNode(child.get(), false);
+    if (child) ReleaseIfHeldElsewhere(child);
+  }
 }
 
 void UI_Node::DetachFromParent() {

@@ -299,20 +299,24 @@ void UI_NodeManager::UpdateNow(UI_Node* root) {
 
 void UI_NodeManager::ForgetNode(UI_Node* node, bool destroyed) {
   if (node == nullptr) return;
+  // Long trees remove and destroy many views without children: such a node's subtree is itself,
+  // and nothing needs a walk up from the focus, the capture or the press target.
+  bool const leaf = node->UI_GetChildCount() == 0;
+  auto const inSubtree = [node, leaf](UI_Node const* n) { return n == node || (!leaf && n->UI_IsChildOf(node)); };
   // A drag whose node leaves the window (removed, or an ancestor destroyed) is cancelled now,
   // while the nodes it restores into still exist, rather than on the next mouse motion.
-  if (capture_ && capture_->GetNode() != nullptr && capture_->GetNode()->UI_IsChildOf(node)) {
+  if (capture_ && capture_->GetNode() != nullptr && inSubtree(capture_->GetNode())) {
     EndCapture(true);
   }
-  if (focus_ != nullptr && focus_->UI_IsChildOf(node)) {
+  if (focus_ != nullptr && inSubtree(focus_)) {
     if (destroyed) focus_ = nullptr;
     else SetKeyboardFocus(nullptr);
   }
-  if (pressTarget_ != nullptr && pressTarget_->UI_IsChildOf(node)) pressTarget_ = nullptr;
+  if (pressTarget_ != nullptr && inSubtree(pressTarget_)) pressTarget_ = nullptr;
   if (destroyed) {
-    EraseValue(keyboardFilters_, node);
-    EraseValue(mouseFilters_, node);
-    EraseValue(windows_, node);
+    if (!keyboardFilters_.empty()) EraseValue(keyboardFilters_, node);
+    if (!mouseFilters_.empty()) EraseValue(mouseFilters_, node);
+    if (!windows_.empty()) EraseValue(windows_, node);
   }
 }
 

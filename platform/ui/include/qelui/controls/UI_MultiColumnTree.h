@@ -64,6 +64,7 @@ class UI_MultiColumnTreeRow : public qelcore::utility::RefCountedObject {
   bool inViewport_ = false;  // marks the rows found in the viewport while visibility is updated
   std::list<RowP>::iterator position_;
   float top_ = 0;
+  unsigned placedGeometry_ = 0;  // the tree's geometry when its cell views were placed at top_
   std::size_t firstCell_ = 0;  // where its cell views begin among the content's children
   U16String sortText_;
 };
@@ -148,7 +149,8 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   friend class TreeContentView;
   void RequestLayout();
   void Layout();
-  /// Places the row's cell views at y; they take the content's children from index on.
+  /// Places the row's cell views at y (unless they are there); they take the content's children
+  /// from index on.
   void PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index);
   /// Lays out only from the displayed row at from to the end, the rows before it keeping their
   /// places (a row was opened or closed just before from); the rows up to shownEnd have just been
@@ -171,6 +173,8 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   /// holds.
   void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
+  /// Room for the children that row, just getting its first, will likely have.
+  std::size_t ExpectedChildCount(UI_MultiColumnTreeRow const& row) const;
   /// Empties rows as the tree goes: a row held only there goes at once with its descendants (one
   /// walk, no layout), one held elsewhere too stays with its descendants, marked removed and
   /// without a parent.
@@ -191,6 +195,7 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   std::vector<RowP> visible_;
   VisibilityCallback visibilityCallback_;
   DisclosureCallback disclosureCallback_;
+  unsigned geometry_ = 1;  // changes with the column widths, which place the cell views
   int deferCount_ = 0;
   bool layoutPending_ = false;
   bool inLayout_ = false;

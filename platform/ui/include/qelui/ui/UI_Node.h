@@ -151,6 +151,10 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   /// Inserts the nodes, in their order, before the child at index (after the last when index is
   /// past it), moving the children behind them once; nodes that are children already are skipped.
   void InsertChildren(std::size_t index, std::vector<boost::intrusive_ptr<UI_Node>> const& nodes);
+  /// Appends node as the last child, taking it from its parent, without a repaint request (for a
+  /// caller that adds many and asks for one itself).
+  void AppendChild(boost::intrusive_ptr<UI_Node> const& node);
+  void ReserveChildren(std::size_t count);
   /// Takes out the children from index on that are the given nodes, in that order, in one step;
   /// false, taking out nothing, when the children there are not those nodes.
   bool RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes);
@@ -163,6 +167,11 @@ class UI_Node : public qelcore::utility::RefCountedObject {
 
  private:
   void DetachFromParent();
+  /// Takes the removed nodes out of this node's window: each loses its parent and is forgotten by
+  /// the node manager; the references held elsewhere too are dropped in the same pass, the last
+  /// ones stay in removed (the caller drops them once its state is consistent).
+  static void ForgetRemoved(std::vector<boost::intrusive_ptr<UI_Node>>& removed);
+  static void ReleaseIfHeldElsewhere(boost::intrusive_ptr<UI_Node>& node);
   void ApplyLayoutBinding(PointT<float> const& delta);
 
   UI_Node* parent_ = nullptr;
