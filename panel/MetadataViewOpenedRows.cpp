@@ -33,6 +33,11 @@ void MetadataView::SetOpenedRows(OpenedRowData const& data) {
 }
 
 void MetadataView::StopFollowingTree() {
+  if (treeOpenedPathsAreRemembered) {
+    // openedRows is about to change: the record takes its own copy of the paths.
+    treeOpenedRows.openedPaths = openedRows.openedPaths;
+    treeOpenedPathsAreRemembered = false;
+  }
   if (!openedRowsFollowTree) return;
   treeOpenedRows = openedRows;
   treeOpenedRowsRepeated = openedRowsRepeated;
@@ -48,6 +53,7 @@ void MetadataView::OnRowDisclosureChanged(RowP row, bool) {
     // rebuild: that change walks the whole tree.
     openedRowsFollowTree = false;
     treeOpenedRowsKnown = false;
+    treeOpenedPathsAreRemembered = false;
     return;
   }
   if (!openedRowsFollowTree) {
@@ -57,11 +63,13 @@ void MetadataView::OnRowDisclosureChanged(RowP row, bool) {
     if (walked) {
       RecordWholeTree(openedRows, openedRowsRepeated);
     } else {
+      if (treeOpenedPathsAreRemembered) treeOpenedRows.openedPaths = std::move(openedRows.openedPaths);
       openedRows = std::move(treeOpenedRows);
       openedRowsRepeated = std::move(treeOpenedRowsRepeated);
     }
     treeOpenedRows = OpenedRowData();
     treeOpenedRowsRepeated = RepeatedOpenedRows();
+    treeOpenedPathsAreRemembered = false;
     openedRowsFollowTree = true;
     if (walked) return;
   }
@@ -157,6 +165,7 @@ void MetadataView::OpenRows(OpenedRowData const& data) {
   treeOpenedRowsKnown = !searching;
   treeOpenedRows = OpenedRowData();
   treeOpenedRowsRepeated = RepeatedOpenedRows();
+  treeOpenedPathsAreRemembered = false;
   if (&data == &openedRows && !builtRows.empty() &&
       builtRows.size() == schemaRows.size() + pathRows.size()) {
     OpenBuiltRows(searching);
@@ -234,13 +243,30 @@ void MetadataView::OpenBuiltRows(bool searching) {
       NoteKey(true, treeOpenedRows.openedSchemas, treeOpenedRowsRepeated.schemas, *built.schema);
     }
   }
+  // When every remembered path has a row with that very path (the flag and the names too), and no
+  // other row was recorded, the record's paths are openedRows' own: they are not copied.
+  bool same = !searching && treeOpenedRows.openedPaths.empty();
+  auto remembered = openedRows.openedPaths.begin();
+  for (std::size_t place = 0; same && place < byPlace.size(); ++place, ++remembered) {
+    Path const* first = byPlace[place].first;
+    same = first != nullptr && first->readOnly == remembered->readOnly &&
+           first->propertyName == remembered->propertyName &&
+           first->propertyNamespace == remembered->propertyNamespace;
+  }
+  for (RowsOfKey const& key : byPlace) {
+    if (key.rows > 1) {
+      treeOpenedRowsRepeated.paths.emplace_hint(treeOpenedRowsRepeated.paths.end(), *key.second,
+                                                key.rows - 1);
+    }
+  }
+  if (same) {
+    treeOpenedPathsAreRemembered = true;
+    return;
+  }
   for (RowsOfKey const& key : byPlace) {
     if (key.rows == 0) continue;
     auto& paths = treeOpenedRows.openedPaths;
     paths.emplace_hint(paths.end(), *key.first);
-    if (key.rows == 1) continue;
-    auto& repeated = treeOpenedRowsRepeated.paths;
-    repeated.emplace_hint(repeated.end(), *key.second, key.rows - 1);
   }
 }
 

@@ -310,6 +310,10 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   RepeatedOpenedRows treeOpenedRowsRepeated;
   /// False when the tree changed since without its record: after a rebuild while searching.
   bool treeOpenedRowsKnown = false;
+  /// Set when the record's paths are openedRows' paths as they stand (the reopening found each of
+  /// them open and displayed with its own path, and no other): treeOpenedRows.openedPaths is then
+  /// left empty.
+  bool treeOpenedPathsAreRemembered = false;
   bool allowPropertySelection = false;
   bool displayPropertyValue = true;
   bool suspendRebuild = false;

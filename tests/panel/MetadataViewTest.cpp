@@ -575,6 +575,33 @@ TEST_F(MetadataViewTest, TheFirstDisclosureAfterARebuildGoesOnFromTheRecordOfIts
       EXPECT_EQ(fields(panel.view->RememberedRows().openedPaths), fields(whole.openedPaths));
     }
   }
+  auto const expectRecordOfTree = [&] {
+    MetadataView::OpenedRowData const whole = panel.view->RecordOfTree();
+    EXPECT_EQ(panel.view->RememberedRows().openedSchemas, whole.openedSchemas);
+    EXPECT_EQ(fields(panel.view->RememberedRows().openedPaths), fields(whole.openedPaths));
+  };
+  {
+    SCOPED_TRACE("rows set by the host after the rebuild");
+    panel.view->SetProvider(provider);
+    MetadataView::OpenedRowData other;
+    other.openedPaths.insert(S("title"));
+    panel.view->SetOpenedRows(other);
+    tree->ToggleRowByUser(row(1, {}));
+    expectRecordOfTree();
+    tree->ToggleRowByUser(row(1, {}));
+  }
+  {
+    SCOPED_TRACE("a remembered path named otherwise than its rows");
+    MetadataView::OpenedRowData data = panel.view->RecordOfTree();
+    ASSERT_EQ(data.openedPaths.erase(S("takes")), 1u);
+    Path renamed = S("takes");
+    renamed.propertyName = "renamed";
+    data.openedPaths.insert(renamed);
+    panel.view->SetOpenedRows(data);
+    panel.view->SetProvider(provider);
+    tree->ToggleRowByUser(row(1, {}));
+    expectRecordOfTree();
+  }
 }
 
 // The structure and array fields of array items (a marker's cue point parameters, in markers of

@@ -27,6 +27,7 @@ class InspectableMetadataView : public qelmetadataui::MetadataView {
 
   using MetadataView::FindPathForRow;
   using MetadataView::FindRowForPath;
+  using MetadataView::SetOpenedRows;
 
   Tree* GetTree() const { return tree.get(); }
   SchemaRowMap const& SchemaRows() const { return schemaRows; }
