@@ -748,6 +748,12 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
 // --- The row test -------------------------------------------------------------------------------
 
 bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
+  // Outside a rebuild the search text may have changed since the last one (while rebuilds were
+  // suspended): the kept label matches count from the text as it is now.
+  if (factsSearchText != rapidFindString) {
+    factsSearchText = rapidFindString;
+    ++searchGeneration;
+  }
   auto const entry = qelmetadata::PathEntryDefinition(path);
   bool const leaf = !MayHaveChildPaths(entry) || IsRangeEmpty(qelmetadata::ChildPaths(path));
   return ShouldAppendPathToTree(path, forced, entry, leaf);
@@ -794,28 +800,27 @@ bool MetadataView::ShouldAppendPathToTree(
 bool MetadataView::EntryLabelMatchesSearch(
     boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
   FoldedLabel& cached = foldedLabels[entry.get()];
-  // A label changed in place since it was folded is folded again.
-  if (!cached.entry || cached.label != entry->label) {
-    cached.entry = entry;
-    cached.label = entry->label;
-    cached.folded = qelcore::utility::FoldCase(entry->label);
-  }
-  return ContainsText(cached.folded, rapidFindString);
+  if (!cached.entry) cached.entry = entry;
+  return LabelMatchesSearch(entry->label, cached.match);
 }
 
 bool MetadataView::PropertyLabelMatchesSearch(EntryP const& entry, PropertyFacts& facts) {
+  return LabelMatchesSearch(entry->label, facts.label);
+}
+
+bool MetadataView::LabelMatchesSearch(U16String const& label, LabelMatch& kept) const {
   // A label changed in place since it was folded is folded again.
-  if (!facts.labelKnown || facts.label != entry->label) {
-    facts.label = entry->label;
-    facts.folded = qelcore::utility::FoldCase(entry->label);
-    facts.labelKnown = true;
-    facts.searchGeneration = 0;
+  if (!kept.known || kept.label != label) {
+    kept.label = label;
+    kept.folded = qelcore::utility::FoldCase(label);
+    kept.known = true;
+    kept.searchGeneration = 0;
   }
-  if (facts.searchGeneration != searchGeneration) {
-    facts.labelMatches = ContainsText(facts.folded, rapidFindString);
-    facts.searchGeneration = searchGeneration;
+  if (kept.searchGeneration != searchGeneration) {
+    kept.matches = ContainsText(kept.folded, rapidFindString);
+    kept.searchGeneration = searchGeneration;
   }
-  return facts.labelMatches;
+  return kept.matches;
 }
 
 void MetadataView::EnsureIncludedPathIndex() {

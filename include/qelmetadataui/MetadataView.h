@@ -326,10 +326,20 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::map<SchemaP, std::int64_t> includedCountBySchema;
   /// The case-folded label of each entry definition a search has tested, by definition object,
   /// with the label it was folded from. Emptied when the display schemas change.
+  /// Whether a label, case-folded, contains the search text, with what that was found from: the
+  /// label (compared at every test, so that one changed in place is folded again) and the
+  /// generation of the search text (searchGeneration).
+  struct LabelMatch {
+    bool known = false;
+    qelcore::U16String label;  // the label folded is made from
+    qelcore::U16String folded;
+    std::size_t searchGeneration = 0;  // 0: not known
+    bool matches = false;
+  };
+  bool LabelMatchesSearch(qelcore::U16String const& label, LabelMatch& kept) const;
   struct FoldedLabel {
     boost::shared_ptr<qelmetadata::EntryDefinition> entry;  // keeps the key's object alive
-    qelcore::U16String label;
-    qelcore::U16String folded;
+    LabelMatch match;
   };
   std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
   /// Reused by the search for each value's folded text.
@@ -357,11 +367,7 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     qelcore::U8String name;              // the property path the included state is for
     std::size_t includedGeneration = 0;  // of includedPathIndex; 0: not known
     bool included = false;
-    bool labelKnown = false;
-    qelcore::U16String label;  // the label folded is made from
-    qelcore::U16String folded;
-    std::size_t searchGeneration = 0;  // of the search text; 0: not known
-    bool labelMatches = false;
+    LabelMatch label;
   };
   struct SchemaFacts {
     SchemaP schema;  // keeps the key's object alive

@@ -337,6 +337,34 @@ TEST_F(MetadataViewTest, ARebuildTestsTheLabelsAndIncludedPathsAsTheyAreNow) {
   EXPECT_EQ(Outline(*panel.view), (Lines{"Shots", "  scene", "Sound", "  channels"}));
 }
 
+TEST_F(MetadataViewTest, ASearchShowsTheRowsAFreshPanelShowsWhateverCameBefore) {
+  // One panel searches one text after another (and a field's label changes in place on the way);
+  // each time it shows what a new panel shows for that text.
+  struct Step {
+    char16_t const* search;
+    char16_t const* numberLabel;  // the take number field's label from this step on; null: as it is
+  } const steps[] = {
+      {u"take", nullptr}, {u"s", nullptr},          {u"take", nullptr}, {u"TAKE N", nullptr},
+      {u"note", nullptr}, {u"s", u"Shot number"},   {u"take", nullptr}, {u"o", nullptr},
+      {u"", nullptr},     {u"number", u"Take Number"}, {u"s", nullptr}, {u"s", u"Shot number"},
+      {u"s", u"Take Number"},
+  };
+  auto const number = qelmetadata::PathEntryDefinition(S("takes[1]/shot:number"));
+  ASSERT_TRUE(number);
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  for (auto const& step : steps) {
+    SCOPED_TRACE(qelcore::utility::UTF16to8(step.search));
+    if (step.numberLabel) number->label = step.numberLabel;
+    panel.view->SetRapidFindString(step.search);
+    panel.view->RefilterMetadataFieldsForRapidFindString();  // also where the text stayed
+    qeltest::PanelOfSize fresh(300, 400, AllThree());
+    fresh.view->SetProvider(provider);
+    fresh.view->SetRapidFindString(step.search);
+    EXPECT_EQ(Outline(*panel.view), Outline(*fresh.view));
+  }
+}
+
 TEST_F(MetadataViewTest, WithoutProviderSearchMatchesLabelsOnly) {
   qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound}));
   panel.view->SetRapidFindString(u"harbour");

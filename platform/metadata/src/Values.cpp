@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <korvelxmp/XMPError.h>
@@ -262,23 +263,66 @@ bool GetValue(__XMPMeta__* xmp, Path const& path, U8String& out, GetValueResult*
 
 namespace {
 
-/// A property path the toolkit reads as one name without prefix, in the schema's namespace.
-bool IsPlainName(U8String const& propertyPath) {
-  if (propertyPath.empty()) return false;
-  for (std::size_t i = 0; i < propertyPath.size(); ++i) {
-    char const c = propertyPath[i];
-    bool const start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    bool const inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
-    if (!(start || (inner && i != 0))) return false;
+// For each byte: 2 when a plain name may start with it (ASCII letters, '_'), 1 when it may only
+// follow (digits, '-', '.'), else 0.
+struct PlainNameBytes {
+  unsigned char of[256];
+  constexpr PlainNameBytes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      bool const start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+      bool const inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
+      of[c] = start ? 2 : inner ? 1 : 0;
+    }
+  }
+};
+constexpr PlainNameBytes kPlainNameBytes;
+
+/// A name of a path step that the toolkit reads as an XML name, in ASCII.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || kPlainNameBytes.of[static_cast<unsigned char>(name[0])] != 2) return false;
+  for (char const c : name) {
+    if (kPlainNameBytes.of[static_cast<unsigned char>(c)] == 0) return false;
   }
   return true;
+}
+
+/// A property path of plain names that ValueReader looks up itself: "name" (a top-level
+/// property, index 0), or "name[index]/prefix:field" (a field of an item of one).
+struct PlainPath {
+  std::string_view name;
+  std::size_t index = 0;
+  std::string_view prefix;
+  std::string_view field;
+};
+
+bool ReadPlainPath(std::string_view path, PlainPath& parts) {
+  std::size_t const open = path.find('[');
+  parts.name = path.substr(0, open);
+  if (!IsPlainName(parts.name)) return false;
+  if (open == std::string_view::npos) return true;
+  std::size_t at = open + 1;
+  std::size_t index = 0;
+  while (at < path.size() && path[at] >= '0' && path[at] <= '9') {
+    index = index * 10 + static_cast<std::size_t>(path[at] - '0');
+    if (index > 0x7FFFFFFF) return false;
+    ++at;
+  }
+  if (at == open + 1 || index == 0 || path.substr(at, 2) != "]/") return false;
+  std::string_view const qualified = path.substr(at + 2);
+  std::size_t const colon = qualified.find(':');
+  if (colon == std::string_view::npos) return false;
+  parts.index = index;
+  parts.prefix = qualified.substr(0, colon);
+  parts.field = qualified.substr(colon + 1);
+  return IsPlainName(parts.prefix) && IsPlainName(parts.field);
 }
 
 }  // namespace
 
 bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
                            GetValueResult* result) {
-  if (!UsablePath(xmp, path) || !IsPlainName(path.propertyPath)) {
+  PlainPath parts;
+  if (!UsablePath(xmp, path) || !ReadPlainPath(path.propertyPath, parts)) {
     return qelmetadata::GetValue(xmp, path, out, result);
   }
   try {
@@ -294,7 +338,13 @@ bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
       xmp_ = xmp;
     }
     if (mayHoldMarks_) return qelmetadata::GetValue(xmp, path, out, result);
-    korvel::xmp::XMPNodeRef const node = schema_.Property(path.propertyPath);
+    korvel::xmp::XMPNodeRef node = schema_.Property(parts.name);
+    if (parts.index != 0) {
+      bool const hasItem = node && (node.Options() & korvel::xmp::kProp_ValueIsArray) != 0 &&
+                           parts.index <= node.ChildCount();
+      node = hasItem ? node.Child(parts.index - 1).Field(parts.prefix, parts.field)
+                     : korvel::xmp::XMPNodeRef();
+    }
     OptionBits const options = node ? node.Options() : 0;
     if ((options & (korvel::xmp::kProp_ArrayIsAltText | korvel::xmp::kProp_ValueIsArray)) != 0) {
       return qelmetadata::GetValue(xmp, path, out, result);

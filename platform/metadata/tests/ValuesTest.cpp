@@ -171,10 +171,17 @@ TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
       dc("subject"),     mm("History"),       mm("History[1]/stEvt:action"),
       dm("xmpDM:scene"), dm("zz:scene"),      dm("1scene"),       dm("sc\xC3\xA9ne"),
       dm("scene/xmpDM:f"), dm(""),            unknownSchema,      dm("scene x"),
-      dm("takeNumber"),  dm("scene"),
+      mm("History[2]/stEvt:action"), mm("History[01]/stEvt:action"), mm("History[0]/stEvt:action"),
+      mm("History[1]/stEvt:when"), mm("History[1]/zz:action"), mm("History[1]/action"),
+      mm("History[1]/stEvt:action/stEvt:x"), mm("History[99999999999]/stEvt:action"),
+      mm("History[18446744073709551617]/stEvt:action"),
+      mm("History[1]/stEvt:changed"), dc("subject[1]/dc:f"), dc("title[1]/xml:lang"),
+      dm("scene[1]/xmpDM:f"), dm("scene[1]/xmpDM:h"), dm("scene[0]/xmpDM:f"), dm("takeNumber"),
+      dm("scene"),
   };
   using korvel::xmp::XMPMeta;
   char const* const dmNS = korvel::xmp::ns::kXMPDynamicMedia;
+  char const* const mmNS = korvel::xmp::ns::kXMPMediaManagement;
   struct Step {
     char const* what;
     std::function<__XMPMeta__*()> change;  // gives the object read next
@@ -187,6 +194,11 @@ TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
          XMPMeta::FromRef(xmp())->SetProperty(dmNS, "scene/xmpDM:f", "field");
          return xmp();
        }},
+      {"a structure in a structure", [&] {
+         XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene");
+         XMPMeta::FromRef(xmp())->SetProperty(dmNS, "scene/xmpDM:g/xmpDM:h", "deep");
+         return xmp();
+       }},
       {"a language alternative", [&] {
          XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene");
          XMPMeta::FromRef(xmp())->SetLocalizedText(dmNS, "scene", "", "x-default", "Pier");
@@ -196,6 +208,15 @@ TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
          XMPMeta::FromRef(xmp())->DeleteProperty(dmNS, "scene");
          XMPMeta::FromRef(xmp())->AppendArrayItem(dmNS, "scene", korvel::xmp::kArray_Bag, "one");
          XMPMeta::FromRef(xmp())->AppendArrayItem(dmNS, "scene", korvel::xmp::kArray_Bag, "two");
+         return xmp();
+       }},
+      {"an item's field changed", [&] {
+         XMPMeta::FromRef(xmp())->SetProperty(mmNS, "History[1]/stEvt:action", "saved");
+         return xmp();
+       }},
+      {"an item added, with a structure field", [&] {
+         XMPMeta::FromRef(xmp())->SetProperty(mmNS, "History[2]/stEvt:action", "edited");
+         XMPMeta::FromRef(xmp())->SetProperty(mmNS, "History[1]/stEvt:changed/stEvt:x", "deep");
          return xmp();
        }},
       {"another object", [&] { return *MetaDataReadAccess(other); }},

@@ -509,6 +509,12 @@ XMPNodeRef XMPNodeRef::Property(std::string_view name) const {
   return XMPNodeRef(node_->FindChild(node_->ns, name));
 }
 
+XMPNodeRef XMPNodeRef::Field(std::string_view prefix, std::string_view name) const {
+  if (!node_ || !node_->IsStruct()) return XMPNodeRef();
+  std::string const* const ns = InternedNamespaceOfPrefix(prefix);
+  return XMPNodeRef(ns ? node_->FindChild(ns, name) : nullptr);
+}
+
 std::string const& XMPNodeRef::Namespace() const { return *node_->ns; }
 std::string const& XMPNodeRef::Name() const { return node_->name; }
 std::string const& XMPNodeRef::Value() const { return node_->value; }

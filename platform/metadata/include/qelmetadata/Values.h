@@ -29,9 +29,9 @@ bool GetValue(__XMPMeta__* xmp, Path const& path, double& out, GetValueResult* r
 /// Reads text values as GetValue(xmp, path, U8String&, result) does, for a caller that reads many
 /// top-level properties of one schema after another (the panel's search tests every property it
 /// shows): the schema's node is found once for each state of the object, and a property path of
-/// one plain name (ASCII letters, digits, '_', '-', '.'; no prefix) is looked up there without
-/// being parsed. Every other path, a language alternative, an array and an object that may hold
-/// marks are read by GetValue itself. An object is known by its Serial and Revision, so one
+/// plain names (ASCII letters, digits, '_', '-', '.'), "name" or "name[index]/prefix:field", is
+/// looked up there without being parsed. Every other path, a language alternative, an array and
+/// an object that may hold marks are read by GetValue itself. An object is known by its Serial and Revision, so one
 /// changed or replaced since the last read is looked at afresh.
 class ValueReader {
  public:

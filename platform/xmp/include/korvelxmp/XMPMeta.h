@@ -62,6 +62,9 @@ class XMPNodeRef {
   /// the schema's namespace: the node a read of the path `name` finds. Empty for other nodes and
   /// when there is none.
   XMPNodeRef Property(std::string_view name) const;
+  /// Of a structure's node, the field that a path's step "prefix:name" names, the prefix taken as
+  /// the registry holds it now. Empty for other nodes, an unknown prefix and when there is none.
+  XMPNodeRef Field(std::string_view prefix, std::string_view name) const;
 
  private:
   friend class XMPMeta;
