@@ -462,6 +462,12 @@ TEST_F(TreeTest, EveryLayoutLeavesEachDisplayedRowsCellsAtItsPlace) {
        }},
       {"remove in the middle", [&] { tree->RemoveRow(rows["t3c1"]); }},
       {"column width", [&] { tree->SetColumnWidth(0, 150); }},
+      {"rows shown deferred",
+       [&] {
+         UI_MultiColumnTree::ScDeferLayoutForOpenAndCloseRow defer(tree);
+         tree->OpenRow(rows["t4"]);
+         rows["t5c3"] = Add("t5c3", rows["t5"]);
+       }},
       {"open at the top", [&] { tree->OpenRow(rows["t0"]); }},
       {"remove a top row", [&] { tree->RemoveRow(rows["t1"]); }},
       {"rows made anew",
@@ -484,6 +490,7 @@ TEST_F(TreeTest, EveryLayoutLeavesEachDisplayedRowsCellsAtItsPlace) {
       std::string const& name = names[shown.get()];
       ASSERT_LT(index, content->UI_GetChildCount());
       ASSERT_EQ(content->UI_GetChild(index), shown->GetCellView(0).get()) << name;
+      EXPECT_EQ(shown->GetCellView(0)->UI_GetParentNode(), content) << name;
       float const indent = tree->GetCellIndent(shown->GetLevel());
       EXPECT_EQ(shown->GetCellView(0)->UI_GetLocalRectF(true),
                 ui::RectT<float>(indent, 20.0f * static_cast<float>(index), width - indent, 20.0f))
@@ -491,6 +498,7 @@ TEST_F(TreeTest, EveryLayoutLeavesEachDisplayedRowsCellsAtItsPlace) {
       ++index;
     }
     EXPECT_EQ(content->UI_GetChildCount(), index);
+    EXPECT_EQ(tree->GetScrollView()->GetContentSize().y, 20.0f * static_cast<float>(index));
   }
 }
 

@@ -35,16 +35,18 @@ class TreeContentView : public ui::UI_SubView {
   }
   /// Takes out every cell view: the content holds nothing else.
   void RemoveAllCells() { RemoveAllChildren(); }
-  /// Whether the content holds exactly the cell views of rows, in their order.
-  bool HoldsCellsOf(UI_MultiColumnTree::RowList const& rows) const {
-    std::size_t index = 0;
-    for (auto const& row : rows) {
-      for (auto const& cell : row->cells_) {
-        if (UI_GetChild(index++) != cell.get()) return false;
-      }
+  /// Whether the content's children from index on begin with the row's cell views.
+  bool HoldsCellsAt(std::size_t index, UI_MultiColumnTreeRow const& row) const {
+    for (auto const& cell : row.cells_) {
+      if (UI_GetChild(index++) != cell.get()) return false;
     }
-    return index == UI_GetChildCount();
+    return true;
   }
+  /// The displayed rows' cell views in display order when the content's children are among them
+  /// in that order (rows were only shown since): the others join, in one pass from the end, with no
+  /// list of references and no second visit of the children that stay; false, changing nothing,
+  /// when that does not hold.
+  bool InsertShownCells(std::vector<ui::UI_Node*> const& cells) { return MergeChildren(cells); }
   void ReserveCells(std::size_t count) { ReserveChildren(count); }
   /// A cell view after the others (one repaint request covers many).
   void AppendCell(ui::UI_NodeP const& cell) { AppendChild(cell); }
@@ -335,28 +337,45 @@ void UI_MultiColumnTree::Layout() {
   inLayout_ = true;
   // The cell views enter the content before they are placed: what they hold may look at their
   // place in the tree as their size changes.
+  // Rows made anew: each row's cell views enter the empty content and are placed in one visit.
+  // Otherwise the rows whose cell views the content holds in order are placed as the walk meets
+  // them; at the first that differs the content takes every displayed row's cells.
   bool const fresh = content_->UI_GetChildCount() == 0;
-  if (fresh) {
-    // Rows made anew: each row's cell views enter the empty content and are placed in one visit.
-    content_->ReserveCells(displayed_.size() * columns_);
-  } else if (!content_->HoldsCellsOf(displayed_)) {
-    std::vector<ui::UI_NodeP> cells;
-    cells.reserve(displayed_.size() * columns_);
-    for (RowP const& row : displayed_) cells.insert(cells.end(), row->cells_.begin(), row->cells_.end());
-    content_->SetCells(std::move(cells));
-  }
+  if (fresh) content_->ReserveCells(displayed_.size() * columns_);
+  bool held = !fresh;
   float y = 0;
   std::size_t index = 0;
   for (RowP const& row : displayed_) {
     if (fresh) {
       for (auto const& cell : row->cells_) content_->AppendCell(cell);
+    } else if (held && !content_->HoldsCellsAt(index, *row)) {
+      GiveContentTheDisplayedCells();
+      held = false;
     }
     PlaceRow(*row, y, index);
     index += row->cells_.size();
     y += rowHeight_;
   }
+  if (held && index != content_->UI_GetChildCount()) GiveContentTheDisplayedCells();
   if (fresh) content_->UI_Invalidate();
   FinishLayout(y);
+}
+
+void UI_MultiColumnTree::GiveContentTheDisplayedCells() {
+  std::vector<ui::UI_Node*> order;
+  order.reserve(displayed_.size() * columns_);
+  for (RowP const& row : displayed_) {
+    for (auto const& cell : row->cells_) order.push_back(cell.get());
+  }
+  if (content_->InsertShownCells(order)) return;
+  std::vector<ui::UI_NodeP> cells(order.begin(), order.end());
+  content_->SetCells(std::move(cells));
+}
+
+void UI_MultiColumnTree::Refit() {
+  ui::UI_NodeP const keep = ui::KeepAlive(this);
+  inLayout_ = true;
+  FinishLayout(displayed_.empty() ? 0.0f : displayed_.back()->top_ + rowHeight_);
 }
 
 void UI_MultiColumnTree::PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index) {
@@ -510,7 +529,13 @@ void UI_MultiColumnTree::ScrollRowIntoView(RowP const& row) {
 void UI_MultiColumnTree::UI_SizeChanged(RectT<float> const& bounds) {
   ui::UI_SubView::UI_SizeChanged(bounds);
   scrollView_->UI_SetLocalRectF(bounds);
-  RequestLayout();
+  // A size change moves no row: laid out already, the tree fits the content to the new viewport
+  // and reports the rows that entered or left it, without visiting the others.
+  if (deferCount_ == 0 && !layoutPending_ && !inLayout_) {
+    Refit();
+  } else {
+    RequestLayout();
+  }
 }
 
 // ---- Drawing and the triangles -----------------------------------------------------------------

@@ -292,6 +292,35 @@ void UI_Node::AppendChild(boost::intrusive_ptr<UI_Node> const& node) {
   children_.push_back(node);
 }
 
+bool UI_Node::MergeChildren(std::vector<UI_Node*> const& nodes) {
+  std::size_t kept = 0;
+  for (UI_Node* node : nodes) {
+    if (kept < children_.size() && children_[kept].get() == node) {
+      ++kept;
+    } else if (node == nullptr || node == this || node->parent_ == this) {
+      return false;
+    }
+  }
+  if (kept != children_.size()) return false;
+  // From the end: a child moves to its new place at or after its old one, so none is overwritten
+  // before it moves.
+  std::size_t old = children_.size();
+  children_.resize(nodes.size());
+  for (std::size_t at = nodes.size(); at-- > 0;) {
+    UI_Node* const node = nodes[at];
+    if (old > 0 && children_[old - 1].get() == node) {
+      --old;
+      if (old != at) children_[at] = std::move(children_[old]);
+      continue;
+    }
+    if (node->parent_ != nullptr) node->DetachFromParent();
+    node->parent_ = this;
+    children_[at] = boost::intrusive_ptr<UI_Node>(node);
+  }
+  UI_Invalidate();
+  return true;
+}
+
 bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes) {
   if (nodes.empty()) return true;
   if (index > children_.size() || children_.size() - index < nodes.size()) return false;

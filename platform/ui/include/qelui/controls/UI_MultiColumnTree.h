@@ -149,6 +149,10 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   friend class TreeContentView;
   void RequestLayout();
   void Layout();
+  /// Makes the content's children the displayed rows' cell views in display order.
+  void GiveContentTheDisplayedCells();
+  /// Laid out: only the content's size and the visibility reports follow the viewport.
+  void Refit();
   /// Places the row's cell views at y (unless they are there); they take the content's children
   /// from index on.
   void PlaceRow(UI_MultiColumnTreeRow& row, float y, std::size_t index);

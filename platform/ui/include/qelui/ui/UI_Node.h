@@ -155,6 +155,10 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   /// caller that adds many and asks for one itself).
   void AppendChild(boost::intrusive_ptr<UI_Node> const& node);
   void ReserveChildren(std::size_t count);
+  /// Makes nodes the children, in their order, when the present children are among them in the
+  /// same order and none of the others is a child already: the others are inserted (taken from
+  /// their parents) in one pass from the end. False, changing nothing, otherwise.
+  bool MergeChildren(std::vector<UI_Node*> const& nodes);
   /// Takes out the children from index on that are the given nodes, in that order, in one step;
   /// false, taking out nothing, when the children there are not those nodes.
   bool RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes);
