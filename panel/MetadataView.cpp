@@ -553,16 +553,27 @@ void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool for
 
 namespace {
 
+// to = from, written only when they differ: a path made in a row's entry is most often the one
+// the entry held in the rebuild before.
+void AssignIfDifferent(U8String& to, U8String const& from) {
+  if (to != from) to = from;
+}
+
 // path = first, with first's property path from position firstPrefixLength on put after prefix:
 // the same field of another item, or the same child of another item's field.
 void AssignFollowing(qelmetadata::Path& path, qelmetadata::Path const& first, U8String const& prefix,
                      std::size_t firstPrefixLength) {
   path.readOnly = first.readOnly;
-  path.schemaNamespace = first.schemaNamespace;
-  path.propertyPath = prefix;
-  path.propertyPath.append(first.propertyPath, firstPrefixLength, U8String::npos);
-  path.propertyName = first.propertyName;
-  path.propertyNamespace = first.propertyNamespace;
+  AssignIfDifferent(path.schemaNamespace, first.schemaNamespace);
+  std::size_t const tail = first.propertyPath.size() - firstPrefixLength;
+  if (path.propertyPath.size() != prefix.size() + tail ||
+      path.propertyPath.compare(0, prefix.size(), prefix) != 0 ||
+      path.propertyPath.compare(prefix.size(), tail, first.propertyPath, firstPrefixLength, tail) != 0) {
+    path.propertyPath = prefix;
+    path.propertyPath.append(first.propertyPath, firstPrefixLength, U8String::npos);
+  }
+  AssignIfDifferent(path.propertyName, first.propertyName);
+  AssignIfDifferent(path.propertyNamespace, first.propertyNamespace);
 }
 
 // Whether two property paths differ at most in their item indices ("a[3]/b:c" and "a[12]/b:c").

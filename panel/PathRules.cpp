@@ -1,5 +1,7 @@
 #include "panel/PathRules.h"
 
+#include <string_view>
+
 #include <qelmetadata/Definitions.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
@@ -37,10 +39,12 @@ bool IsPathEditable(Path const& path) {
 }
 
 bool IsToneCurvePath(Path const& path) {
+  // Asked of every row a rebuild makes: the property path's length is compared first.
+  if (std::string_view(path.propertyPath) != std::string_view("ToneCurve")) return false;
   // The namespace is the framework's constant; asked once and kept for the life of the process.
   static U8String const toneCurveNamespace =
       qelmetadata::StandardSchemaNamespace(qelmetadata::kStandardSchema_CameraRaw);
-  return path.propertyPath == "ToneCurve" && path.schemaNamespace == toneCurveNamespace;
+  return path.schemaNamespace == toneCurveNamespace;
 }
 
 bool IsDisplayablePath(Path const& path) {
