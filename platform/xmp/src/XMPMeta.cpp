@@ -54,9 +54,27 @@ bool IsEmptySimple(Node const& node) {
   return !node.IsComposite() && node.value.empty() && node.children.empty();
 }
 
+/// Items are mostly read one after another, each with its fields. While the caller reads the
+/// item before position `next` of an array, the nodes that the reads of the following items meet
+/// are brought near, each level from the one brought near at the read before: the item two on,
+/// the list of the fields of the item after that one, and the fields of the next item.
+void PrefetchFollowingItems(Node const& array, std::size_t next) {
+  std::size_t const count = array.children.size();
+  if (next + 2 < count) __builtin_prefetch(array.children[next + 2].get());
+  if (next + 1 < count) {
+    ChildList const& fields = array.children[next + 1]->children;
+    if (!fields.empty()) __builtin_prefetch(&fields[0]);
+  }
+  if (next < count) {
+    ChildList const& fields = array.children[next]->children;
+    for (std::size_t k = 0; k < fields.size() && k < 4; ++k) __builtin_prefetch(fields[k].get());
+  }
+}
+
 Node* ItemAt(Node const& array, std::int32_t index) {
   if (index == kArrayLastItem) return array.children.empty() ? nullptr : array.children.back().get();
   if (index < 1 || static_cast<std::size_t>(index) > array.children.size()) return nullptr;
+  PrefetchFollowingItems(array, static_cast<std::size_t>(index));
   return array.children[static_cast<std::size_t>(index) - 1].get();
 }
 
@@ -521,7 +539,9 @@ std::string const& XMPNodeRef::Value() const { return node_->value; }
 OptionBits XMPNodeRef::Options() const { return node_->options; }
 std::size_t XMPNodeRef::ChildCount() const { return node_->children.size(); }
 XMPNodeRef XMPNodeRef::Child(std::size_t index) const {
-  return XMPNodeRef(index < node_->children.size() ? node_->children[index].get() : nullptr);
+  if (index >= node_->children.size()) return XMPNodeRef();
+  if (node_->IsArray()) PrefetchFollowingItems(*node_, index + 1);
+  return XMPNodeRef(node_->children[index].get());
 }
 
 bool XMPMeta::DoesPropertyExist(std::string_view schemaNS, std::string_view path) const {
