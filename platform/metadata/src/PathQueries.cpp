@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string_view>
 #include <korvelxmp/XMPError.h>
+#include <korvelxmp/XMPMeta.h>
+#include <korvelxmp/XMPOptions.h>
 #include <qelmetadata/SchemaRegistry.h>
 
 #include "PathSteps.h"
@@ -302,8 +304,16 @@ bool IsPathAnArray(Path const& path, bool includeSimpleArrays) {
 int CountArrayItemsForPath(__XMPMeta__* xmp, Path const& path) {
   if (xmp == nullptr || path.propertyPath.empty() || path.schemaNamespace.empty()) return 0;
   try {
-    int const count = korvel::xmp::XMPMeta::FromRef(xmp)->CountArrayItems(path.schemaNamespace,
-                                                                           path.propertyPath);
+    korvel::xmp::XMPMeta const* const meta = korvel::xmp::XMPMeta::FromRef(xmp);
+    // The node is read first, in one pass for a path of names and item indices: most of the
+    // paths asked about (a field of every item of a long array) hold nothing, and a node that is
+    // no array has no items. Only an array's path is parsed again for its count.
+    korvel::xmp::OptionBits options = 0;
+    if (!meta->GetProperty(path.schemaNamespace, path.propertyPath, nullptr, &options) ||
+        (options & korvel::xmp::kProp_ValueIsArray) == 0) {
+      return 0;
+    }
+    int const count = meta->CountArrayItems(path.schemaNamespace, path.propertyPath);
     return count > 0 ? count : 0;
   } catch (korvel::xmp::XMPException const&) {
     return 0;  // not an array, or a path the toolkit cannot address

@@ -1,9 +1,12 @@
 #include <qelmetadata/PathQueries.h>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
+#include <korvelxmp/XMPError.h>
+#include <korvelxmp/XMPMeta.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <qelmetadata/SchemaRegistry.h>
 
@@ -236,4 +239,62 @@ TEST_F(PathQueries, CountArrayItemsReadsTheXMP) {
   EXPECT_EQ(CountArrayItemsForPath(*access, MakePath(kStandardSchema_DublinCore, "source")), 0);
   EXPECT_EQ(CountArrayItemsForPath(*access, MakePath(kStandardSchema_DublinCore, "creator")), 0);
   EXPECT_EQ(CountArrayItemsForPath(nullptr, MakePath(kStandardSchema_DublinCore, "subject")), 0);
+}
+
+// The count is the toolkit's own for every kind of path: arrays at every depth, items and fields
+// that are missing, nodes that are no arrays, and paths the one-pass read leaves to the parser.
+TEST_F(PathQueries, CountArrayItemsIsTheToolkitsCountForEveryPath) {
+  auto const provider = qeltest::ProviderFromPacket(
+      "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li></rdf:Bag></dc:subject>"
+      "<dc:source>text</dc:source>"
+      "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType=\"Resource\"><xmpDM:trackName>t</xmpDM:trackName>"
+      "<xmpDM:markers><rdf:Seq>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:name>one</xmpDM:name></rdf:li>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:name>two</xmpDM:name><xmpDM:cuePointParams><rdf:Seq>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>k</xmpDM:key></rdf:li>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>l</xmpDM:key></rdf:li>"
+      "<rdf:li rdf:parseType=\"Resource\"><xmpDM:key>m</xmpDM:key></rdf:li>"
+      "</rdf:Seq></xmpDM:cuePointParams></rdf:li>"
+      "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>");
+  MetaDataReadAccess access(provider);
+  auto* const xmp = korvel::xmp::XMPMeta::FromRef(*access);
+  struct Case {
+    StandardSchema schema;
+    char const* path;
+    int count;
+  };
+  Case const cases[] = {
+      {kStandardSchema_DublinCore, "subject", 2},
+      {kStandardSchema_DublinCore, "source", 0},    // a simple value
+      {kStandardSchema_DublinCore, "creator", 0},   // missing
+      {kStandardSchema_DublinCore, "subject[1]", 0},
+      {kStandardSchema_DublinCore, "subject[last()]", 0},
+      {kStandardSchema_DublinCore, "subject/?xml:lang", 0},
+      {kStandardSchema_DublinCore, "dc:subject", 2},
+      {kStandardSchema_DublinCore, "nope:subject", 0},
+      {kStandardSchema_DublinCore, "sub ject", 0},
+      {kStandardSchema_XMPDynamicMedia, "Tracks", 1},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]", 0},  // a structure
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers", 2},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams", 0},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[2]/xmpDM:cuePointParams", 3},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[02]/xmpDM:cuePointParams", 3},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[3]/xmpDM:cuePointParams", 0},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[last()]/xmpDM:cuePointParams", 3},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[0]/xmpDM:markers", 0},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/markers", 2},
+      {kStandardSchema_XMPDynamicMedia, "Tracks[1]/xmpDM:markers[1]/xmpDM:name", 0},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    Path const path = MakePath(c.schema, c.path);
+    int literal = 0;
+    try {
+      literal = std::max(0, static_cast<int>(xmp->CountArrayItems(path.schemaNamespace, path.propertyPath)));
+    } catch (korvel::xmp::XMPException const&) {
+      literal = 0;
+    }
+    EXPECT_EQ(CountArrayItemsForPath(*access, path), literal);
+    EXPECT_EQ(CountArrayItemsForPath(*access, path), c.count);
+  }
 }
