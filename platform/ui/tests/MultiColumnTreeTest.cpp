@@ -532,3 +532,39 @@ TEST_F(TreeTest, CellViewsOfNewRowsAreInTheTreeWhenTheirSizeIsSet) {
     EXPECT_EQ(watchers[i]->seenY, 20.0f * static_cast<float>(i)) << i;
   }
 }
+
+// Removing every row, and the tree's destruction, let go of the cell views as the rows are walked:
+// each must end without a parent (also those held elsewhere), and the focus in one of them must
+// go with it.
+TEST(TreeRelease, CellViewsLeftByAllRowsEndWithoutParentAndTakeTheFocus) {
+  for (bool destroy : {false, true}) {
+    for (bool focusInCell : {false, true}) {
+      SCOPED_TRACE(std::string(destroy ? "destroyed" : "rows removed") + (focusInCell ? ", focus in a cell" : ""));
+      boost::intrusive_ptr<UI_MultiColumnTree> tree(new UI_MultiColumnTree(1, 20.0f));
+      tree->UI_SetLocalRectF(ui::RectT<float>(0, 0, 200, 100));
+      std::vector<ui::UI_SubViewP> cells;
+      {
+        RowP const a = tree->CreateAndAppendRow(RowP(), true);
+        RowP const a1 = tree->CreateAndAppendRow(a, true);
+        RowP const b = tree->CreateAndAppendRow(RowP(), true);
+        for (RowP const& row : {a, a1, b}) cells.push_back(row->GetCellView(0));
+      }
+      ui::UI_SubViewP field(new ui::UI_SubView());
+      cells[1]->ChildPushBack(field);
+      if (focusInCell) {
+        ASSERT_TRUE(field->UI_GainKeyboardFocus());
+      }
+      ui::UI_Node* const content = cells[0]->UI_GetParentNode();
+      ASSERT_NE(content, nullptr);
+      if (destroy) {
+        tree.reset();
+      } else {
+        tree->RemoveAllRows();
+        EXPECT_EQ(content->UI_GetChildCount(), 0u);
+      }
+      for (auto const& cell : cells) EXPECT_EQ(cell->UI_GetParentNode(), nullptr);
+      EXPECT_EQ(ui::UI_NodeManager::Get()->GetKeyboardFocus(), nullptr);
+      ui::UI_NodeManager::Get()->SetKeyboardFocus(nullptr);
+    }
+  }
+}

@@ -35,6 +35,9 @@ class TreeContentView : public ui::UI_SubView {
   }
   /// Takes out every cell view: the content holds nothing else.
   void RemoveAllCells() { RemoveAllChildren(); }
+  /// Every cell view, to be let go of one by one as the rows are walked (see UI_Node); empty,
+  /// the cells staying, when the focus or a drag is among them.
+  std::vector<ui::UI_NodeP> TakeCellsToLetGo() { return TakeChildrenToLetGo(); }
   /// Whether the content's children from index on begin with the row's cell views.
   bool HoldsCellsAt(std::size_t index, UI_MultiColumnTreeRow const& row) const {
     for (auto const& cell : row.cells_) {
@@ -82,28 +85,49 @@ UI_MultiColumnTree::UI_MultiColumnTree(unsigned long columns, float rowHeight)
 
 UI_MultiColumnTree::~UI_MultiColumnTree() {
   scrollView_->SetScrollChangedHook(boost::function<void()>());
-  content_->RemoveAllCells();
   visible_.clear();
-  // Each row leaves the displayed list in the walk that releases it.
-  ReleaseRows(topRows_);
+  // Each row leaves the displayed list, and its cell views the content, in the walk that releases
+  // it: a row that goes takes its cell views with it.
+  TakenCells taken = TakeCells();
+  content_->RemoveAllCells();  // those not taken (none, or the focus or a drag is among them)
+  ReleaseRows(topRows_, taken);
+  ui::UI_Node::LetGoOfTakenChildren(taken.cells);
   displayed_.clear();
 }
 
-void UI_MultiColumnTree::ReleaseRows(std::vector<RowP>& rows) {
+UI_MultiColumnTree::TakenCells UI_MultiColumnTree::TakeCells() {
+  TakenCells taken;
+  // Laid out, each displayed row's cell views are the content's children from its firstCell_ on.
+  if (!layoutPending_ && !inLayout_) taken.cells = content_->TakeCellsToLetGo();
+  return taken;
+}
+
+void UI_MultiColumnTree::LetGoOfCells(UI_MultiColumnTreeRow& row, TakenCells& taken) {
+  std::size_t index = row.firstCell_;
+  for (auto const& cell : row.cells_) {
+    if (index < taken.cells.size() && taken.cells[index].get() == cell.get()) {
+      ui::UI_Node::LetGoOfTakenChild(taken.cells[index]);
+    }
+    ++index;
+  }
+}
+
+void UI_MultiColumnTree::ReleaseRows(std::vector<RowP>& rows, TakenCells& taken) {
   for (RowP& row : rows) {
     if (row->displayed_) {
       displayed_.erase(row->position_);
       row->displayed_ = false;
+      LetGoOfCells(*row, taken);
     }
     if (row->RefCount() > 1) {
       // Held elsewhere too: it outlives the tree with its children, all marked removed.
-      DetachRow(row, nullptr);
+      DetachRow(row, nullptr, &taken);
       row->parent_ = nullptr;
       continue;
     }
     // Only the tree holds it: it goes with its children now, in the same walk that marks them.
     row->tree_ = nullptr;
-    ReleaseRows(row->children_);
+    ReleaseRows(row->children_, taken);
     row.reset();
   }
   rows.clear();
@@ -205,10 +229,14 @@ std::size_t UI_MultiColumnTree::ExpectedChildCount(UI_MultiColumnTreeRow const& 
   return std::min(count, kAtMost);
 }
 
-void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells) {
+void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells,
+                                   TakenCells* taken) {
   // The row leaves the displayed list as it is marked, in display order: the list's entries go
   // from its front, in the one walk over the rows.
-  if (row->displayed_) displayed_.erase(row->position_);
+  if (row->displayed_) {
+    displayed_.erase(row->position_);
+    if (taken != nullptr) LetGoOfCells(*row, *taken);
+  }
   if (cells != nullptr) {
     for (auto const& cell : row->cells_) {
       if (cell->UI_GetParentNode() == content_.get()) cells->insert(cell.get());
@@ -217,7 +245,7 @@ void UI_MultiColumnTree::DetachRow(RowP const& row, std::unordered_set<ui::UI_No
   row->tree_ = nullptr;
   row->displayed_ = false;
   row->isVisible_ = false;
-  for (RowP const& child : row->children_) DetachRow(child, cells);
+  for (RowP const& child : row->children_) DetachRow(child, cells, taken);
 }
 
 void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
@@ -243,8 +271,11 @@ void UI_MultiColumnTree::RemoveRow(RowP const& row, bool, bool) {
 void UI_MultiColumnTree::RemoveAllRows() {
   std::vector<RowP> rows;
   rows.swap(topRows_);
-  for (RowP const& row : rows) DetachRow(row, nullptr);
-  content_->RemoveAllCells();
+  // The cell views leave the content as their rows are marked removed, in the same walk.
+  TakenCells taken = TakeCells();
+  for (RowP const& row : rows) DetachRow(row, nullptr, &taken);
+  ui::UI_Node::LetGoOfTakenChildren(taken.cells);
+  content_->RemoveAllCells();  // those not taken (none, or the focus or a drag is among them)
   displayed_.clear();
   visible_.clear();
   RequestLayout();

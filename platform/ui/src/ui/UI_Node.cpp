@@ -321,6 +321,28 @@ bool UI_Node::MergeChildren(std::vector<UI_Node*> const& nodes) {
   return true;
 }
 
+std::vector<boost::intrusive_ptr<UI_Node>> UI_Node::TakeChildrenToLetGo() {
+  std::vector<boost::intrusive_ptr<UI_Node>> taken;
+  if (children_.empty()) return taken;
+  if (UI_NodeManager::Get()->TracksNodeIn(this)) return taken;
+  taken.swap(children_);
+  UI_Invalidate();
+  return taken;
+}
+
+void UI_Node::LetGoOfTakenChild(boost::intrusive_ptr<UI_Node>& taken) {
+  if (!taken) return;
+  taken->parent_ = nullptr;
+  ReleaseIfHeldElsewhere(taken);
+}
+
+void UI_Node::LetGoOfTakenChildren(std::vector<boost::intrusive_ptr<UI_Node>>& taken) {
+  for (auto& child : taken) {
+    if (child) child->parent_ = nullptr;
+  }
+  std::vector<boost::intrusive_ptr<UI_Node>>().swap(taken);
+}
+
 bool UI_Node::RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes) {
   if (nodes.empty()) return true;
   if (index > children_.size() || children_.size() - index < nodes.size()) return false;

@@ -320,6 +320,13 @@ void UI_NodeManager::ForgetNode(UI_Node* node, bool destroyed) {
   }
 }
 
+bool UI_NodeManager::TracksNodeIn(UI_Node const* node) const {
+  if (node == nullptr) return false;
+  if (focus_ != nullptr && focus_->UI_IsChildOf(node)) return true;
+  if (pressTarget_ != nullptr && pressTarget_->UI_IsChildOf(node)) return true;
+  return capture_ && capture_->GetNode() != nullptr && capture_->GetNode()->UI_IsChildOf(node);
+}
+
 void UI_NodeManager::Reset() {
   focus_ = nullptr;
   pressTarget_ = nullptr;

@@ -173,16 +173,24 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   void InsertDisplayed(RowList::iterator before, RowP const& row);
   /// Takes the row's displayed descendants out of the list, collecting their cell views.
   void EraseDisplayedDescendants(RowP const& row, std::vector<ui::UI_Node*>* cells = nullptr);
-  /// Marks row and its descendants removed; with cells, collects their cell views that the content
-  /// holds.
-  void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells);
+  /// The content's cell views while the rows are walked to be removed or released.
+  struct TakenCells {
+    std::vector<boost::intrusive_ptr<ui::UI_Node>> cells;
+  };
+  /// Laid out, the cell views to let go of row by row; else none (they stay in the content).
+  TakenCells TakeCells();
+  /// Lets go of the row's cell views among the taken ones.
+  void LetGoOfCells(UI_MultiColumnTreeRow& row, TakenCells& taken);
+  /// Marks row and its descendants removed, taking them out of the displayed list; with cells,
+  /// collects their cell views that the content holds; with taken, lets go of them there.
+  void DetachRow(RowP const& row, std::unordered_set<ui::UI_Node const*>* cells, TakenCells* taken = nullptr);
   bool IsShownByAncestors(UI_MultiColumnTreeRow const* row) const;
   /// Room for the children that row, just getting its first, will likely have.
   std::size_t ExpectedChildCount(UI_MultiColumnTreeRow const& row) const;
   /// Empties rows as the tree goes: a row held only there goes at once with its descendants (one
   /// walk, no layout), one held elsewhere too stays with its descendants, marked removed and
   /// without a parent.
-  void ReleaseRows(std::vector<RowP>& rows);
+  void ReleaseRows(std::vector<RowP>& rows, TakenCells& taken);
 
   unsigned long columns_;
   float rowHeight_;

@@ -159,6 +159,17 @@ class UI_Node : public qelcore::utility::RefCountedObject {
   /// same order and none of the others is a child already: the others are inserted (taken from
   /// their parents) in one pass from the end. False, changing nothing, otherwise.
   bool MergeChildren(std::vector<UI_Node*> const& nodes);
+  /// For an owner that lets go of every child while it walks its own records of them: the
+  /// children move into the returned list, still pointing here, when neither the focus, the press
+  /// target nor a capture lies among them (so that forgetting them asks nothing of the node
+  /// manager); else the list is empty and the children stay.
+  /// The owner then hands each entry to LetGoOfTakenChild, and the list to LetGoOfTakenChildren;
+  /// nothing may look at this node's children in between.
+  std::vector<boost::intrusive_ptr<UI_Node>> TakeChildrenToLetGo();
+  /// The entry loses its parent, and the reference unless it is the last one.
+  static void LetGoOfTakenChild(boost::intrusive_ptr<UI_Node>& taken);
+  /// Every entry not let go of yet loses its parent; the last references go with the list.
+  static void LetGoOfTakenChildren(std::vector<boost::intrusive_ptr<UI_Node>>& taken);
   /// Takes out the children from index on that are the given nodes, in that order, in one step;
   /// false, taking out nothing, when the children there are not those nodes.
   bool RemoveChildRange(std::size_t index, std::vector<UI_Node*> const& nodes);

@@ -129,6 +129,9 @@ class UI_NodeManager {
   /// Called when node leaves its window (detached) or is destroyed: the focus and the press
   /// target leave its subtree; a destroyed node also loses its filter registrations and window.
   void ForgetNode(UI_Node* node, bool destroyed);
+  /// Whether the focus, the press target or a capture's node lies in node's subtree (node
+  /// included): only then does taking nodes out of it ask anything of ForgetNode.
+  bool TracksNodeIn(UI_Node const* node) const;
   /// Forgets focus, capture, filters, windows and tasks (a fresh start for a new window).
   void Reset();
 
