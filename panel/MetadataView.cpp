@@ -803,9 +803,8 @@ bool MetadataView::ShouldAppendPathToTree(
   }
   if (!leaf) return false;
   RebuildRead const access(rebuildXMP, provider);
-  U8String text;
-  if (!searchValues.GetValue(*access, path, text, nullptr)) return false;
-  return ValueContainsText(text, rapidFindString, foldedValueBuffer);
+  if (!searchValues.GetValue(*access, path, valueTextBuffer, nullptr)) return false;
+  return ValueContainsText(valueTextBuffer, rapidFindString, foldedValueBuffer);
 }
 
 bool MetadataView::EntryLabelMatchesSearch(

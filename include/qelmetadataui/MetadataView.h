@@ -342,7 +342,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     LabelMatch match;
   };
   std::unordered_map<qelmetadata::EntryDefinition const*, FoldedLabel> foldedLabels;
-  /// Reused by the search for each value's folded text.
+  /// Reused by the search for each value's text and its folded text.
+  qelcore::U8String valueTextBuffer;
   qelcore::U16String foldedValueBuffer;
   /// The search's reads of the values, one schema's properties after another.
   qelmetadata::ValueReader searchValues;
