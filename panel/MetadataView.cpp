@@ -516,7 +516,8 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     if (!property) continue;
     Path& candidate = NextRowPath();
     candidate.readOnly = property->readOnly;
-    // The namespaces are the same for every property: copied again only after a row took them.
+    // The namespaces are the same for every property, and most often those the entry holds
+    // already (it held this property's path in the last rebuild): copied only where they differ.
     if (candidate.schemaNamespace != schema->schemaNamespace) {
       candidate.schemaNamespace = schema->schemaNamespace;
     }
