@@ -345,7 +345,13 @@ bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
   while (size < 2 * schema.properties.size()) size *= 2;
   std::vector<std::string_view> table(size);
   std::vector<bool> used(size, false);
-  for (auto const& property : schema.properties) {
+  auto const& properties = schema.properties;
+  for (std::size_t position = 0; position < properties.size(); ++position) {
+    // The definitions lie apart in memory: the names a few on are brought near meanwhile.
+    if (position + 4 < properties.size() && properties[position + 4]) {
+      __builtin_prefetch(&properties[position + 4]->name);
+    }
+    auto const& property = properties[position];
     if (!property) continue;
     std::string_view const name = property->name;
     for (std::size_t slot = std::hash<std::string_view>()(name) & (size - 1);; slot = (slot + 1) & (size - 1)) {
@@ -406,6 +412,24 @@ MetadataView::Path& MetadataView::NextRowPath() {
     PathRowMap made;
     made.emplace(RowP(), Path());
     spareRowEntries.push_back(made.extract(made.begin()));
+  }
+  // The entries after this one are those of rows made one after another in the last rebuild,
+  // far apart in memory: the next paths are brought near while this one is tested, the entry two
+  // on and the texts of the entry one on (whose strings were brought near at the call before).
+  std::size_t const count = spareRowEntries.size();
+  if (count >= 3 && !spareRowEntries[count - 3].empty()) {
+    Path const& ahead = spareRowEntries[count - 3].mapped();
+    __builtin_prefetch(&ahead.schemaNamespace);
+    __builtin_prefetch(&ahead.propertyPath);
+    __builtin_prefetch(&ahead.propertyName);
+    __builtin_prefetch(&ahead.propertyNamespace);
+  }
+  if (count >= 2 && !spareRowEntries[count - 2].empty()) {
+    Path const& next = spareRowEntries[count - 2].mapped();
+    __builtin_prefetch(next.schemaNamespace.data());
+    __builtin_prefetch(next.propertyPath.data());
+    __builtin_prefetch(next.propertyName.data());
+    __builtin_prefetch(next.propertyNamespace.data());
   }
   return spareRowEntries.back().mapped();
 }
@@ -487,6 +511,30 @@ void MetadataView::PlacePendingPathRows() {
   pendingRowEntries.clear();
 }
 
+void MetadataView::PrefetchPropertyAhead(
+    std::vector<boost::shared_ptr<qelmetadata::PropertyDefinition>> const& properties,
+    SchemaFacts const* facts, std::size_t position) {
+  // Each property's test reads its definition (the lines of its label, name, kind and read-only
+  // flag), its label's text and the kept copy of it: objects of their own, far apart in memory.
+  // They are brought near ahead of the test, the definition two properties ahead (its address
+  // is in the vector) and the label texts one ahead (their addresses are in the definition and
+  // the facts, brought near one property before).
+  if (position + 2 < properties.size()) {
+    if (auto const* ahead = properties[position + 2].get()) {
+      __builtin_prefetch(&ahead->label);
+      __builtin_prefetch(&ahead->name);
+      __builtin_prefetch(&ahead->primitiveType);
+      __builtin_prefetch(&ahead->readOnly);
+    }
+  }
+  if (position + 1 < properties.size()) {
+    if (auto const* next = properties[position + 1].get()) __builtin_prefetch(next->label.data());
+    if (facts && position + 1 < facts->properties.size()) {
+      __builtin_prefetch(facts->properties[position + 1].label.label.data());
+    }
+  }
+}
+
 void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& parent, bool forced) {
   if (!schema) return;
   // The schema's child paths, as ChildPaths gives them (for each property, in order, the path
@@ -511,8 +559,10 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     kept.properties.resize(schema->properties.size());
     facts = &kept;
   }
-  for (std::size_t position = 0; position < schema->properties.size(); ++position) {
-    auto const& property = schema->properties[position];
+  auto const& properties = schema->properties;
+  for (std::size_t position = 0; position < properties.size(); ++position) {
+    PrefetchPropertyAhead(properties, facts, position);
+    auto const& property = properties[position];
     if (!property) continue;
     Path& candidate = NextRowPath();
     candidate.readOnly = property->readOnly;
@@ -527,8 +577,10 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
       candidate.propertyNamespace = schema->schemaNamespace;
     }
     if (ownEntries && IsOneStepName(property->name)) {
-      AppendOwnPathToTree(std::move(candidate), parent, forced, property,
-                          &facts->properties[position]);
+      // The facts hold the property as an entry, so that no reference is counted per test.
+      PropertyFacts& kept = facts->properties[position];
+      if (kept.entry != property) kept.entry = property;
+      AppendOwnPathToTree(std::move(candidate), parent, forced, kept.entry, &kept);
     } else {
       AppendOwnPathToTree(std::move(candidate), parent, forced);
     }

@@ -369,6 +369,7 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     std::size_t includedGeneration = 0;  // of includedPathIndex; 0: not known
     bool included = false;
     LabelMatch label;
+    EntryP entry;  // the property at this position when last tested
   };
   struct SchemaFacts {
     SchemaP schema;  // keeps the key's object alive
@@ -382,6 +383,10 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   std::size_t searchGeneration = 1;
   bool IsIncludedProperty(Path const& path, PropertyFacts& facts);
   bool PropertyLabelMatchesSearch(EntryP const& entry, PropertyFacts& facts);
+  /// Brings near what the schema walk's test of the properties after position reads.
+  static void PrefetchPropertyAhead(
+      std::vector<boost::shared_ptr<qelmetadata::PropertyDefinition>> const& properties,
+      SchemaFacts const* facts, std::size_t position);
   /// Set while a path follows an equivalent's check-box change: the follow-up does not go on to
   /// that path's own equivalents.
   bool followingEquivalent = false;

@@ -365,6 +365,49 @@ TEST_F(MetadataViewTest, ASearchShowsTheRowsAFreshPanelShowsWhateverCameBefore) 
   }
 }
 
+TEST_F(MetadataViewTest, ASearchTestsEachPropertyByTheDefinitionTheSchemaHoldsNow) {
+  // Between rebuilds the schema's title property is replaced by another definition object of
+  // the same name (another label, or the kind of the undisplayable rating); each time the panel
+  // shows what a new panel shows.
+  struct Step {
+    char16_t const* search;
+    char16_t const* titleLabel;  // a new title definition with this label; null: none
+    bool undisplayable;          // the new definition is the rating's, renamed title
+  } const steps[] = {
+      {u"title", nullptr, false},  {u"heading", u"Heading", false}, {u"title", nullptr, false},
+      {u"heading", nullptr, true}, {u"", nullptr, false},           {u"heading", u"Heading", false},
+      {u"caption", u"Caption", false}, {u"caption", u"Caption", false}, {u"title", u"Title", false},
+  };
+  auto const position = [this](char const* name) {
+    for (std::size_t k = 0; k < shots->properties.size(); ++k) {
+      if (shots->properties[k]->name == name) return k;
+    }
+    return shots->properties.size();
+  };
+  std::size_t const title = position("title");
+  std::size_t const rating = position("rating");
+  ASSERT_LT(title, shots->properties.size());
+  ASSERT_LT(rating, shots->properties.size());
+  qeltest::PanelOfSize panel(300, 400, AllThree());
+  panel.view->SetProvider(provider);
+  for (auto const& step : steps) {
+    SCOPED_TRACE(qelcore::utility::UTF16to8(step.search));
+    if (step.titleLabel || step.undisplayable) {
+      auto replaced = boost::make_shared<qelmetadata::PropertyDefinition>(
+          *shots->properties[step.undisplayable ? rating : title]);
+      replaced->name = "title";
+      if (step.titleLabel) replaced->label = step.titleLabel;
+      shots->properties[title] = replaced;
+    }
+    panel.view->SetRapidFindString(step.search);
+    panel.view->RefilterMetadataFieldsForRapidFindString();
+    qeltest::PanelOfSize fresh(300, 400, AllThree());
+    fresh.view->SetProvider(provider);
+    fresh.view->SetRapidFindString(step.search);
+    EXPECT_EQ(Outline(*panel.view), Outline(*fresh.view));
+  }
+}
+
 TEST_F(MetadataViewTest, WithoutProviderSearchMatchesLabelsOnly) {
   qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({shots, sound}));
   panel.view->SetRapidFindString(u"harbour");

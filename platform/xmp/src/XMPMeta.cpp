@@ -60,14 +60,18 @@ bool IsEmptySimple(Node const& node) {
 /// the list of the fields of the item after that one, and the fields of the next item.
 void PrefetchFollowingItems(Node const& array, std::size_t next) {
   std::size_t const count = array.children.size();
-  if (next + 2 < count) __builtin_prefetch(array.children[next + 2].get());
+  if (next + 2 < count) {
+    Node const* const ahead = array.children[next + 2].get();
+    PrefetchNodeHead(ahead);
+    __builtin_prefetch(&ahead->children);
+  }
   if (next + 1 < count) {
     ChildList const& fields = array.children[next + 1]->children;
     if (!fields.empty()) __builtin_prefetch(&fields[0]);
   }
   if (next < count) {
     ChildList const& fields = array.children[next]->children;
-    for (std::size_t k = 0; k < fields.size() && k < 4; ++k) __builtin_prefetch(fields[k].get());
+    for (std::size_t k = 0; k < fields.size() && k < 4; ++k) PrefetchNodeHead(fields[k].get());
   }
 }
 

@@ -129,7 +129,7 @@ Node* ChildList::Find(std::string const* ns, std::string_view name) const {
     if (following->ns == ns && following->name == name) {
       ++next_;
       // Most likely the next child asked for: brought near while the caller works on this one.
-      if (next_ < list_.size()) __builtin_prefetch(list_[next_].get());
+      if (next_ < list_.size()) PrefetchNodeHead(list_[next_].get());
       return following;
     }
   }

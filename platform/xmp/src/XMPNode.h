@@ -113,6 +113,15 @@ struct Node {
   NodePtr Clone(Node* newParent) const;
 };
 
+/// Brings near the lines of a node that a lookup by name and a read of its value touch (its
+/// namespace, name, value and options; a node starts anywhere within a line).
+inline void PrefetchNodeHead(Node const* node) {
+  char const* const first = reinterpret_cast<char const*>(node);
+  char const* const last = reinterpret_cast<char const*>(&node->options);
+  for (char const* line = first; line < last; line += 64) __builtin_prefetch(line);
+  __builtin_prefetch(last);
+}
+
 /// Interned URIs used everywhere.
 std::string const* EmptyNS();
 std::string const* RdfNS();
