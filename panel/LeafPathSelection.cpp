@@ -59,6 +59,16 @@ bool IsLeafPath(Path const& path) {
   return IsRangeEmpty(qelmetadata::ChildPaths(path));
 }
 
+bool IsLeafPath(Path const& path, boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
+  return !MayHaveChildPaths(entry) || IsLeafPath(path);
+}
+
+bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
+  return entry && entry->primitiveType &&
+         (*entry->primitiveType == qelmetadata::kPrimitiveType_Structure ||
+          *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray);
+}
+
 Path SelectionPathOf(Path const& leaf) { return qelmetadata::PathWithFirstItems(leaf); }
 
 void SelectLeafPath(PathSet& paths, Path const& path) {

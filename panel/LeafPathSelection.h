@@ -18,6 +18,13 @@ using SchemaP = boost::shared_ptr<qelmetadata::SchemaDefinition>;
 
 /// True when the path has no child paths.
 bool IsLeafPath(qelmetadata::Path const& path);
+/// The same for a path whose entry definition is entry: only a path whose entry may have child
+/// paths is walked.
+bool IsLeafPath(qelmetadata::Path const& path, boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
+
+/// Only structures and arrays of structures have child paths: for any other entry (or none) the
+/// framework's ChildPaths is empty and need not be asked.
+bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
 
 /// The path by which a selection holds a leaf: the path with every array index written as [1],
 /// as the framework's descendant leaves name it. A field chosen once stands for that field in

@@ -312,8 +312,8 @@ void MetadataView::PopulateTreeValues() {
     } else {
       for (SchemaP const& schema : displaySchemas) AppendSchemaToPropertiesTree(schema);
     }
-    // Entries the new rows did not take go now.
-    std::vector<PathRowMap::node_type>().swap(spareRowEntries);
+    // Entries the new rows did not take go now; the vector keeps its room for the next rebuild.
+    spareRowEntries.clear();
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
@@ -338,13 +338,13 @@ bool IsOneStepName(U8String const& name) {
   return true;
 }
 
-bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
+bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema, std::vector<std::string_view>& table) {
   // Asked of every schema at every rebuild: an open-addressing table of the names, twice as
-  // large as needed, makes one allocation and no string copies.
+  // large as needed, in the caller's vector (which keeps its room from one schema to the next),
+  // with no string copies. A slot without text is free: a name's view always has one.
   std::size_t size = 16;
   while (size < 2 * schema.properties.size()) size *= 2;
-  std::vector<std::string_view> table(size);
-  std::vector<bool> used(size, false);
+  table.assign(size, std::string_view());
   auto const& properties = schema.properties;
   for (std::size_t position = 0; position < properties.size(); ++position) {
     // The definitions lie apart in memory: the names a few on are brought near meanwhile.
@@ -355,8 +355,7 @@ bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
     if (!property) continue;
     std::string_view const name = property->name;
     for (std::size_t slot = std::hash<std::string_view>()(name) & (size - 1);; slot = (slot + 1) & (size - 1)) {
-      if (!used[slot]) {
-        used[slot] = true;
+      if (table[slot].data() == nullptr) {
         table[slot] = name;
         break;
       }
@@ -364,14 +363,6 @@ bool PropertyNamesAreUnique(qelmetadata::SchemaDefinition const& schema) {
     }
   }
   return true;
-}
-
-// Only structures and arrays of structures have child paths: for any other entry (or none) the
-// framework's ChildPaths is empty and need not be asked.
-bool MayHaveChildPaths(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry) {
-  return entry && entry->primitiveType &&
-         (*entry->primitiveType == qelmetadata::kPrimitiveType_Structure ||
-          *entry->primitiveType == qelmetadata::kPrimitiveType_StructureArray);
 }
 
 }  // namespace
@@ -467,13 +458,14 @@ namespace {
 // byte), passing over the bytes every key shares: for rows' addresses, which share their high
 // bytes, a few passes over the items instead of a comparison sort's many comparisons.
 template <class Item, class Key>
-void SortByKeyBytes(std::vector<Item>& items, Key const& keyOf) {
+void SortByKeyBytes(std::vector<Item>& items, std::vector<Item>& sorted, Key const& keyOf) {
   using KeyType = decltype(keyOf(items.front()));
   if (items.size() < 2) return;
   KeyType const first = keyOf(items.front());
   KeyType varying = 0;
   for (Item const& item : items) varying |= keyOf(item) ^ first;
-  std::vector<Item> sorted(items.size());
+  // The room of both vectors is the caller's, kept from one sort to the next.
+  sorted.resize(items.size());
   for (unsigned shift = 0; shift < 8 * sizeof(KeyType); shift += 8) {
     if (((varying >> shift) & 0xff) == 0) continue;
     std::array<std::size_t, 256> start{};
@@ -496,12 +488,13 @@ void MetadataView::PlacePendingPathRows() {
   // it: inserted one by one as their rows were made, at scattered row addresses, each would walk
   // the whole depth of a long map. Each entry's place among the rows made is kept for the next
   // KeepPathRowEntries.
-  std::vector<std::pair<std::uintptr_t, std::size_t>> order;
+  std::vector<std::pair<std::uintptr_t, std::size_t>>& order = pendingRowOrder;
+  order.clear();
   order.reserve(pendingRowEntries.size());
   for (std::size_t i = 0; i < pendingRowEntries.size(); ++i) {
     order.emplace_back(reinterpret_cast<std::uintptr_t>(pendingRowEntries[i].key().get()), i);
   }
-  SortByKeyBytes(order, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
+  SortByKeyBytes(order, pendingRowOrderSorted, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
   bool const ranked = pathRows.empty();
   pathRowRanks.clear();
   for (auto const& entry : order) {
@@ -547,7 +540,7 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
   // the framework finds a one-step path's entry by name among the registered schema's properties.
   // Only for other properties (and in a schema with repeated names) is it looked up.
   bool const ownEntries = qelmetadata::NamespaceDefinition(schema->schemaNamespace) == schema &&
-                          PropertyNamesAreUnique(*schema);
+                          PropertyNamesAreUnique(*schema, propertyNameTable);
   SchemaFacts* facts = nullptr;
   if (ownEntries) {
     SchemaFacts& kept = schemaFacts[schema.get()];
@@ -819,7 +812,7 @@ bool MetadataView::ShouldAppendPathToTree(Path const& path, bool forced) {
     ++searchGeneration;
   }
   auto const entry = qelmetadata::PathEntryDefinition(path);
-  bool const leaf = !MayHaveChildPaths(entry) || IsRangeEmpty(qelmetadata::ChildPaths(path));
+  bool const leaf = IsLeafPath(path, entry);
   return ShouldAppendPathToTree(path, forced, entry, leaf);
 }
 

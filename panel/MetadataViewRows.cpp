@@ -124,7 +124,7 @@ void MetadataView::CreateViewForRow_Path(RowP row, Path const& path) {
   boost::intrusive_ptr<MetadataViewCell> const cell = SetUpCell(row, tree.get(), displayPropertyValue);
   if (!cell) return;
   CreateViewForRow_PathLabel(row, cell, path, entry);
-  if (IsLeafPath(path) && displayPropertyValue) {
+  if (IsLeafPath(path, entry) && displayPropertyValue) {
     bool linkable = false;
     bool linked = false;
     bool enabled = false;
