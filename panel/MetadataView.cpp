@@ -312,8 +312,9 @@ void MetadataView::PopulateTreeValues() {
     } else {
       for (SchemaP const& schema : displaySchemas) AppendSchemaToPropertiesTree(schema);
     }
-    // Entries the new rows did not take go now; the vector keeps its room for the next rebuild.
-    spareRowEntries.clear();
+    // Entries the new rows did not take go now, and so does the vector's room: after a rebuild of
+    // many rows it would otherwise stay as large as the largest rebuild for the view's life.
+    std::vector<PathRowMap::node_type>().swap(spareRowEntries);
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
@@ -464,7 +465,6 @@ void SortByKeyBytes(std::vector<Item>& items, std::vector<Item>& sorted, Key con
   KeyType const first = keyOf(items.front());
   KeyType varying = 0;
   for (Item const& item : items) varying |= keyOf(item) ^ first;
-  // The room of both vectors is the caller's, kept from one sort to the next.
   sorted.resize(items.size());
   for (unsigned shift = 0; shift < 8 * sizeof(KeyType); shift += 8) {
     if (((varying >> shift) & 0xff) == 0) continue;
@@ -488,13 +488,13 @@ void MetadataView::PlacePendingPathRows() {
   // it: inserted one by one as their rows were made, at scattered row addresses, each would walk
   // the whole depth of a long map. Each entry's place among the rows made is kept for the next
   // KeepPathRowEntries.
-  std::vector<std::pair<std::uintptr_t, std::size_t>>& order = pendingRowOrder;
-  order.clear();
+  std::vector<std::pair<std::uintptr_t, std::size_t>> order;
+  std::vector<std::pair<std::uintptr_t, std::size_t>> sorted;
   order.reserve(pendingRowEntries.size());
   for (std::size_t i = 0; i < pendingRowEntries.size(); ++i) {
     order.emplace_back(reinterpret_cast<std::uintptr_t>(pendingRowEntries[i].key().get()), i);
   }
-  SortByKeyBytes(order, pendingRowOrderSorted, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
+  SortByKeyBytes(order, sorted, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
   bool const ranked = pathRows.empty();
   pathRowRanks.clear();
   for (auto const& entry : order) {

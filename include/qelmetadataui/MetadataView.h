@@ -437,10 +437,6 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// The entries of the rows made since the last call, waiting to join pathRows.
   std::vector<PathRowMap::node_type> pendingRowEntries;
   void PlacePendingPathRows();
-  /// Room for PlacePendingPathRows' order of the entries (each row's address and the entry's
-  /// place), kept from one rebuild to the next.
-  std::vector<std::pair<std::uintptr_t, std::size_t>> pendingRowOrder;
-  std::vector<std::pair<std::uintptr_t, std::size_t>> pendingRowOrderSorted;
   /// Room for the table a rebuild makes of each schema's property names.
   std::vector<std::string_view> propertyNameTable;
 
