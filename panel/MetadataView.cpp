@@ -459,13 +459,13 @@ namespace {
 // byte), passing over the bytes every key shares: for rows' addresses, which share their high
 // bytes, a few passes over the items instead of a comparison sort's many comparisons.
 template <class Item, class Key>
-void SortByKeyBytes(std::vector<Item>& items, std::vector<Item>& sorted, Key const& keyOf) {
+void SortByKeyBytes(std::vector<Item>& items, Key const& keyOf) {
   using KeyType = decltype(keyOf(items.front()));
   if (items.size() < 2) return;
   KeyType const first = keyOf(items.front());
   KeyType varying = 0;
   for (Item const& item : items) varying |= keyOf(item) ^ first;
-  sorted.resize(items.size());
+  std::vector<Item> sorted(items.size());
   for (unsigned shift = 0; shift < 8 * sizeof(KeyType); shift += 8) {
     if (((varying >> shift) & 0xff) == 0) continue;
     std::array<std::size_t, 256> start{};
@@ -489,12 +489,11 @@ void MetadataView::PlacePendingPathRows() {
   // the whole depth of a long map. Each entry's place among the rows made is kept for the next
   // KeepPathRowEntries.
   std::vector<std::pair<std::uintptr_t, std::size_t>> order;
-  std::vector<std::pair<std::uintptr_t, std::size_t>> sorted;
   order.reserve(pendingRowEntries.size());
   for (std::size_t i = 0; i < pendingRowEntries.size(); ++i) {
     order.emplace_back(reinterpret_cast<std::uintptr_t>(pendingRowEntries[i].key().get()), i);
   }
-  SortByKeyBytes(order, sorted, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
+  SortByKeyBytes(order, [](std::pair<std::uintptr_t, std::size_t> const& entry) { return entry.first; });
   bool const ranked = pathRows.empty();
   pathRowRanks.clear();
   for (auto const& entry : order) {
