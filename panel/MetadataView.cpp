@@ -745,6 +745,7 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   // The items' own paths likewise: the array's path with the item step after it, made here for
   // every item after the first when the first one has that form.
   bool itemsFollowArray = false;
+  if (count > 0) tree->ReserveChildRows(parent, static_cast<std::size_t>(count));
   for (int index = 1; index <= count; ++index) {
     Path& itemCandidate = NextRowPath();
     if (itemsFollowArray) {

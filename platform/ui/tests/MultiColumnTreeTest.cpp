@@ -82,6 +82,26 @@ TEST_F(TreeTest, AChildAddedLaterIsDisplayedAfterItsOlderSiblingsDescendants) {
   EXPECT_EQ(Displayed(), Names({"a", "a1", "a11", "a111", "a2", "a3", "a31", "a4", "a5", "b"}));
 }
 
+TEST_F(TreeTest, RoomReservedForChildrenChangesNoRows) {
+  // Room is asked for the top level, for a row, for a row of another tree and beyond what any
+  // vector holds: the rows and their order are what the same appends give without it.
+  boost::intrusive_ptr<UI_MultiColumnTree> const other(new UI_MultiColumnTree(1, 20.0f));
+  RowP const foreign = other->CreateAndAppendRow(RowP(), true);
+  tree->ReserveChildRows(RowP(), 3);
+  RowP a = Add("a");
+  tree->ReserveChildRows(a, 2);
+  tree->ReserveChildRows(foreign, 5);
+  tree->ReserveChildRows(a, static_cast<std::size_t>(-1));
+  Add("a1", a);
+  Add("a2", a);
+  Add("a3", a);
+  Add("b");
+  EXPECT_EQ(Displayed(), Names({"a", "a1", "a2", "a3", "b"}));
+  EXPECT_EQ(a->CountChildRows(), 3u);
+  EXPECT_EQ(foreign->CountChildRows(), 0u);
+  EXPECT_EQ(other->CountTopLevelRows(), 1u);
+}
+
 TEST_F(TreeTest, CellViewsLeaveTheContentWithTheirRowsDisplay) {
   RowP a = Add("a");
   RowP a1 = Add("a1", a);

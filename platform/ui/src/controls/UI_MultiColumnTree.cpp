@@ -215,6 +215,14 @@ UI_MultiColumnTree::RowP UI_MultiColumnTree::CreateAndAppendRow(RowP const& pare
   return row;
 }
 
+void UI_MultiColumnTree::ReserveChildRows(RowP const& parent, std::size_t count) {
+  if (parent && parent->tree_ != this) return;
+  std::vector<RowP>& children = parent ? parent->children_ : topRows_;
+  // Beyond what any tree of rows could hold, the hint is ignored rather than thrown on.
+  if (count > children.max_size() - children.size()) return;
+  children.reserve(children.size() + count);
+}
+
 std::size_t UI_MultiColumnTree::ExpectedChildCount(UI_MultiColumnTreeRow const& row) const {
   // Rows are mostly made in display order, and a row tends to get as many children as the sibling
   // made before it (the items of an array, the fields of like structures): one allocation, not

@@ -115,6 +115,9 @@ class UI_MultiColumnTree : public ui::UI_SubView {
   /// A new open row appended as the last child of parent (the last top-level row when parent is
   /// empty); withCells makes its cell views.
   RowP CreateAndAppendRow(RowP const& parent, bool withCells);
+  /// Makes room for count more children of parent (the top-level rows when parent is empty), for a
+  /// caller that knows how many it is about to append: one allocation instead of one per doubling.
+  void ReserveChildRows(RowP const& parent, std::size_t count);
   /// Removes row with its descendants (the two flags are accepted and change nothing).
   void RemoveRow(RowP const& row, bool unused1 = false, bool unused2 = false);
   void RemoveAllRows();
