@@ -93,13 +93,13 @@ bool ContainsText(U16String const& folded, U16String const& foldedSearch) {
 
 // FoldCase of the UTF-16 form of a UTF-8 value, into out. ASCII text, the common case, is folded
 // here directly: case folding maps only 'A' to 'Z' among its characters, to 'a' to 'z'.
-void FoldValueText(qelcore::U8String const& text, U16String& out) {
+void FoldValueText(std::string_view text, U16String& out) {
   out.clear();
   out.reserve(text.size());
   for (char const c : text) {
     auto const byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      out = qelcore::utility::FoldCase(qelcore::utility::UTF8to16(text));
+      out = qelcore::utility::FoldCase(qelcore::utility::UTF8to16(text.data(), text.size()));
       return;
     }
     out.push_back(static_cast<char16_t>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte));
@@ -109,7 +109,7 @@ void FoldValueText(qelcore::U8String const& text, U16String& out) {
 // Whether the case-folded text of a UTF-8 value contains foldedSearch, as ContainsText of the
 // value's FoldValueText. When both are ASCII, the common case, the value's bytes are compared as
 // they are folded, without making the folded text; otherwise it is made in buffer.
-bool ValueContainsText(qelcore::U8String const& text, U16String const& foldedSearch,
+bool ValueContainsText(std::string_view text, U16String const& foldedSearch,
                        U16String& buffer) {
   auto const wide16 = [](char16_t c) { return c >= 0x80; };
   auto const wide8 = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
@@ -848,9 +848,17 @@ bool MetadataView::ShouldAppendPathToTree(
     return true;
   }
   if (!leaf) return false;
+  // Inside a rebuild the rebuild's read access serves, with no scope of its own per value. The
+  // text read may be the object's own, so it is searched while the access lasts.
+  std::string_view text;
+  if (rebuildXMP != nullptr) {
+    __XMPMeta__* const xmp = const_cast<__XMPMeta__*>(*rebuildXMP);
+    return searchValues.GetValueText(xmp, path, valueTextBuffer, text, nullptr) &&
+           ValueContainsText(text, rapidFindString, foldedValueBuffer);
+  }
   RebuildRead const access(rebuildXMP, provider);
-  if (!searchValues.GetValue(*access, path, valueTextBuffer, nullptr)) return false;
-  return ValueContainsText(valueTextBuffer, rapidFindString, foldedValueBuffer);
+  return searchValues.GetValueText(*access, path, valueTextBuffer, text, nullptr) &&
+         ValueContainsText(text, rapidFindString, foldedValueBuffer);
 }
 
 bool MetadataView::EntryLabelMatchesSearch(

@@ -321,10 +321,22 @@ bool ReadPlainPath(std::string_view path, PlainPath& parts) {
 
 bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
                            GetValueResult* result) {
+  std::string_view text;
+  if (!GetValueText(xmp, path, out, text, result)) return false;
+  if (text.data() != out.data()) out.assign(text.data(), text.size());
+  return true;
+}
+
+bool ValueReader::GetValueText(__XMPMeta__* xmp, Path const& path, U8String& buffer,
+                               std::string_view& text, GetValueResult* result) {
+  // What the framework reads lands in buffer, and text shows it.
+  auto const readByFramework = [&]() {
+    bool const found = qelmetadata::GetValue(xmp, path, buffer, result);
+    text = found ? std::string_view(buffer) : std::string_view();
+    return found;
+  };
   PlainPath parts;
-  if (!UsablePath(xmp, path) || !ReadPlainPath(path.propertyPath, parts)) {
-    return qelmetadata::GetValue(xmp, path, out, result);
-  }
+  if (!UsablePath(xmp, path) || !ReadPlainPath(path.propertyPath, parts)) return readByFramework();
   try {
     XMPMeta const& meta = *XMPMeta::FromRef(xmp);
     if (xmp != xmp_ || meta.Serial() != serial_ || meta.Revision() != revision_ ||
@@ -337,7 +349,7 @@ bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
       revision_ = meta.Revision();
       xmp_ = xmp;
     }
-    if (mayHoldMarks_) return qelmetadata::GetValue(xmp, path, out, result);
+    if (mayHoldMarks_) return readByFramework();
     korvel::xmp::XMPNodeRef node = schema_.Property(parts.name);
     if (parts.index != 0) {
       bool const hasItem = node && (node.Options() & korvel::xmp::kProp_ValueIsArray) != 0 &&
@@ -347,16 +359,17 @@ bool ValueReader::GetValue(__XMPMeta__* xmp, Path const& path, U8String& out,
     }
     OptionBits const options = node ? node.Options() : 0;
     if ((options & (korvel::xmp::kProp_ArrayIsAltText | korvel::xmp::kProp_ValueIsArray)) != 0) {
-      return qelmetadata::GetValue(xmp, path, out, result);
+      return readByFramework();
     }
     if (result != nullptr) *result = kGetValueResult_Absent;
     if (!node || (options & korvel::xmp::kProp_ValueIsStruct) != 0) return false;
-    out = node.Value();
+    // The node's own text: nothing is copied.
+    text = node.Value();
     if (result != nullptr) *result = kGetValueResult_Single;
     return true;
   } catch (XMPException const&) {
     xmp_ = nullptr;
-    return qelmetadata::GetValue(xmp, path, out, result);
+    return readByFramework();
   }
 }
 

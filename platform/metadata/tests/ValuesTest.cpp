@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <gtest/gtest.h>
 #include <korvelxmp/XMPNamespaces.h>
 #include <korvelxmp/XMPOptions.h>
@@ -159,8 +160,9 @@ TEST_F(Values, TextTheToolkitRefusesChangesNothing) {
 }
 
 TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
-  // One reader reads every path after each change, and its answers are GetValue's: found or not,
-  // the text, the result, and an out value left as it was when nothing is found.
+  // One reader reads every path after each change, in both its forms, and its answers are
+  // GetValue's: found or not, the text, the result, and an out value left as it was when nothing
+  // is found.
   boost::shared_ptr<PacketProvider> const other = qeltest::ProviderFromPacket("<xmpDM:scene>Other</xmpDM:scene>");
   Path unknownSchema = dm("scene");
   unknownSchema.schemaNamespace = "http://never.example/reader/";
@@ -247,6 +249,14 @@ TEST_F(Values, AReaderReadsWhatGetValueReadsWhileTheObjectChanges) {
       EXPECT_EQ(readerFound, GetValue(meta, path, byGetValue, &getValueResult));
       EXPECT_EQ(byReader, byGetValue);
       EXPECT_EQ(readerResult, getValueResult);
+      U8String buffer;
+      std::string_view text;
+      GetValueResult textResult = kGetValueResult_Single;
+      EXPECT_EQ(reader.GetValueText(meta, path, buffer, text, &textResult), readerFound);
+      if (readerFound) {
+        EXPECT_EQ(U8String(text), byGetValue);
+      }
+      EXPECT_EQ(textResult, getValueResult);
     }
   }
 }

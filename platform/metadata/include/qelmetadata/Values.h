@@ -11,6 +11,7 @@
 // changes it (and removes the mark).
 
 #include <cstdint>
+#include <string_view>
 #include <korvelxmp/XMPMeta.h>
 #include <qelmetadata/Definitions.h>
 #include <qelmetadata/Path.h>
@@ -36,6 +37,11 @@ bool GetValue(__XMPMeta__* xmp, Path const& path, double& out, GetValueResult* r
 class ValueReader {
  public:
   bool GetValue(__XMPMeta__* xmp, Path const& path, U8String& out, GetValueResult* result);
+  /// What GetValue gives, shown by text without a copy where the value is read in the object
+  /// itself: text then shows the object's own value and stays valid until the object changes.
+  /// Otherwise the value is read into buffer, and text shows buffer.
+  bool GetValueText(__XMPMeta__* xmp, Path const& path, U8String& buffer, std::string_view& text,
+                    GetValueResult* result);
 
  private:
   __XMPMeta__ const* xmp_ = nullptr;
