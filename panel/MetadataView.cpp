@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -312,9 +313,12 @@ void MetadataView::PopulateTreeValues() {
     } else {
       for (SchemaP const& schema : displaySchemas) AppendSchemaToPropertiesTree(schema);
     }
-    // Entries the new rows did not take go now, and so does the vector's room: after a rebuild of
-    // many rows it would otherwise stay as large as the largest rebuild for the view's life.
-    std::vector<PathRowMap::node_type>().swap(spareRowEntries);
+    // Entries the new rows did not take go now. The vector keeps its room for the next rebuild
+    // up to a bound: after a rebuild of very many rows it would otherwise stay as large as the
+    // largest rebuild for the view's life.
+    spareRowEntries.clear();
+    constexpr std::size_t kKeptSpareRoom = std::size_t(1) << 16;
+    if (spareRowEntries.capacity() > kKeptSpareRoom) std::vector<PathRowMap::node_type>().swap(spareRowEntries);
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
@@ -872,9 +876,19 @@ bool MetadataView::PropertyLabelMatchesSearch(EntryP const& entry, PropertyFacts
   return LabelMatchesSearch(entry->label, facts.label);
 }
 
+namespace {
+
+// Whether two texts are the same, compared as bytes: the string's own comparison goes one code
+// unit at a time, and this one runs for every label the search tests.
+bool SameText(U16String const& a, U16String const& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
+
 bool MetadataView::LabelMatchesSearch(U16String const& label, LabelMatch& kept) const {
   // A label changed in place since it was folded is folded again.
-  if (!kept.known || kept.label != label) {
+  if (!kept.known || !SameText(kept.label, label)) {
     kept.label = label;
     kept.folded = qelcore::utility::FoldCase(label);
     kept.known = true;
