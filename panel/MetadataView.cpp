@@ -107,26 +107,49 @@ void FoldValueText(std::string_view text, U16String& out) {
   }
 }
 
+// Each byte as case folding leaves an ASCII character: 'A' to 'Z' become 'a' to 'z', all others
+// stay themselves (bytes above 0x7F are not looked up here).
+struct AsciiFolding {
+  unsigned char of[256];
+  constexpr AsciiFolding() : of() {
+    for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr AsciiFolding kAsciiFolding;
+
+bool IsAscii(std::string_view text) {
+  // Eight bytes at a time: no byte of ASCII text has its high bit set.
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Whether the case-folded text of a UTF-8 value contains foldedSearch, as ContainsText of the
-// value's FoldValueText. When both are ASCII, the common case, the value's bytes are compared as
-// they are folded, without making the folded text; otherwise it is made in buffer.
+// value's FoldValueText. When the value is ASCII, the common case, its bytes are folded as they
+// are compared, without making the folded text (and an ASCII value's folded text, being ASCII,
+// holds no search text that is not); otherwise the folded text is made in buffer.
 bool ValueContainsText(std::string_view text, U16String const& foldedSearch,
                        U16String& buffer) {
-  auto const wide16 = [](char16_t c) { return c >= 0x80; };
-  auto const wide8 = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-  bool const ascii = std::none_of(foldedSearch.begin(), foldedSearch.end(), wide16) &&
-                     std::none_of(text.begin(), text.end(), wide8);
-  if (!ascii) {
+  if (!IsAscii(text)) {
     FoldValueText(text, buffer);
     return ContainsText(buffer, foldedSearch);
   }
   std::size_t const length = foldedSearch.size();
-  for (std::size_t start = 0; start + length <= text.size(); ++start) {
-    std::size_t k = 0;
-    for (; k < length; ++k) {
-      auto const byte = static_cast<unsigned char>(text[start + k]);
-      if ((byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte) != foldedSearch[k]) break;
-    }
+  if (length == 0) return true;
+  if (length > text.size()) return false;
+  auto const unit = [&text](std::size_t at) { return kAsciiFolding.of[static_cast<unsigned char>(text[at])]; };
+  char16_t const first = foldedSearch[0];
+  for (std::size_t start = 0, last = text.size() - length; start <= last; ++start) {
+    if (unit(start) != first) continue;
+    std::size_t k = 1;
+    while (k < length && unit(start + k) == foldedSearch[k]) ++k;
     if (k == length) return true;
   }
   return false;
