@@ -648,6 +648,28 @@ void AssignFollowing(qelmetadata::Path& path, qelmetadata::Path const& first, U8
   AssignIfDifferent(path.propertyNamespace, first.propertyNamespace);
 }
 
+// path = the array path's item at index, as CreatePathFromArrayItem makes it ("items" and 7 give
+// "items[7]"), writing only what differs: the entry most often held this very item's path in the
+// rebuild before.
+void AssignItemPath(qelmetadata::Path& path, qelmetadata::Path const& arrayPath, int index) {
+  path.readOnly = arrayPath.readOnly;
+  AssignIfDifferent(path.schemaNamespace, arrayPath.schemaNamespace);
+  AssignIfDifferent(path.propertyName, arrayPath.propertyName);
+  AssignIfDifferent(path.propertyNamespace, arrayPath.propertyNamespace);
+  char step[16];
+  step[0] = '[';
+  char* const end = std::to_chars(step + 1, step + sizeof step - 1, index).ptr;
+  *end = ']';
+  std::string_view const item(step, static_cast<std::size_t>(end + 1 - step));
+  U8String const& array = arrayPath.propertyPath;
+  if (path.propertyPath.size() != array.size() + item.size() ||
+      path.propertyPath.compare(0, array.size(), array) != 0 ||
+      path.propertyPath.compare(array.size(), item.size(), item) != 0) {
+    path.propertyPath = array;
+    path.propertyPath.append(item);
+  }
+}
+
 // Whether two property paths differ at most in their item indices ("a[3]/b:c" and "a[12]/b:c").
 bool DifferOnlyInIndices(U8String const& a, U8String const& b) {
   std::size_t i = 0;
@@ -776,12 +798,7 @@ void MetadataView::AppendArrayToTree(Path const& arrayPath, RowP const& parent, 
   for (int index = 1; index <= count; ++index) {
     Path& itemCandidate = NextRowPath();
     if (itemsFollowArray) {
-      itemCandidate = arrayPath;
-      char digits[16];
-      auto const end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-      itemCandidate.propertyPath.push_back('[');
-      itemCandidate.propertyPath.append(digits, end);
-      itemCandidate.propertyPath.push_back(']');
+      AssignItemPath(itemCandidate, arrayPath, index);
     } else {
       itemCandidate = qelmetadata::CreatePathFromArrayItem(arrayPath, index);
     }
