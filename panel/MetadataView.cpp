@@ -565,10 +565,14 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
   // namespace, the property is the first of its name and the name is one step without a prefix:
   // the framework finds a one-step path's entry by name among the registered schema's properties.
   // Only for other properties (and in a schema with repeated names) is it looked up.
-  bool const ownEntries = qelmetadata::NamespaceDefinition(schema->schemaNamespace) == schema &&
-                          PropertyNamesAreUnique(*schema, propertyNameTable);
+  //
+  // Whether the names are all different is known from the last walk: it records each property's
+  // name in the facts, and while a property has the name recorded at its position, the properties
+  // up to it have the names they had, all different, each still the first of its name. From the
+  // first property whose name is not the one recorded, the names are counted again.
+  bool const registered = qelmetadata::NamespaceDefinition(schema->schemaNamespace) == schema;
   SchemaFacts* facts = nullptr;
-  if (ownEntries) {
+  if (registered) {
     SchemaFacts& kept = schemaFacts[schema.get()];
     if (kept.schema != schema || kept.schemaNamespace != schema->schemaNamespace) {
       kept = SchemaFacts();
@@ -578,11 +582,27 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     kept.properties.resize(schema->properties.size());
     facts = &kept;
   }
+  bool namesAsRecorded = facts != nullptr && facts->namesDifferent;
+  bool ownEntries = registered && (namesAsRecorded || PropertyNamesAreUnique(*schema, propertyNameTable));
   auto const& properties = schema->properties;
   for (std::size_t position = 0; position < properties.size(); ++position) {
     PrefetchPropertyAhead(properties, facts, position);
     auto const& property = properties[position];
-    if (!property) continue;
+    PropertyFacts* const kept = facts != nullptr ? &facts->properties[position] : nullptr;
+    if (!property) {
+      // No name here: one gone takes no difference away from the others.
+      if (kept != nullptr) kept->named = false;
+      continue;
+    }
+    if (namesAsRecorded && (!kept->named || kept->walkedName != property->name)) {
+      namesAsRecorded = false;
+      ownEntries = PropertyNamesAreUnique(*schema, propertyNameTable);
+    }
+    if (kept != nullptr && !namesAsRecorded) {
+      kept->walkedName = property->name;
+      kept->named = true;
+      kept->oneStep = IsOneStepName(property->name);
+    }
     Path& candidate = NextRowPath();
     candidate.readOnly = property->readOnly;
     // The namespaces are the same for every property, and most often those the entry holds
@@ -595,15 +615,15 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     if (candidate.propertyNamespace != schema->schemaNamespace) {
       candidate.propertyNamespace = schema->schemaNamespace;
     }
-    if (ownEntries && IsOneStepName(property->name)) {
+    if (ownEntries && kept->oneStep) {
       // The facts hold the property as an entry, so that no reference is counted per test.
-      PropertyFacts& kept = facts->properties[position];
-      if (kept.entry != property) kept.entry = property;
-      AppendOwnPathToTree(std::move(candidate), parent, forced, kept.entry, &kept);
+      if (kept->entry != property) kept->entry = property;
+      AppendOwnPathToTree(std::move(candidate), parent, forced, kept->entry, kept);
     } else {
       AppendOwnPathToTree(std::move(candidate), parent, forced);
     }
   }
+  if (facts != nullptr) facts->namesDifferent = ownEntries;
 }
 
 void MetadataView::AppendChildPaths(Path const& path, RowP const& parent, bool forced) {

@@ -372,11 +372,15 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     bool included = false;
     LabelMatch label;
     EntryP entry;  // the property at this position when last tested
+    qelcore::U8String walkedName;  // the property's name when last walked
+    bool named = false;            // walkedName is recorded (the position held a property)
+    bool oneStep = false;          // walkedName is one step without a prefix
   };
   struct SchemaFacts {
     SchemaP schema;  // keeps the key's object alive
     qelcore::U8String schemaNamespace;
     std::vector<PropertyFacts> properties;  // by position in the schema's properties
+    bool namesDifferent = false;  // the last walk recorded every name, and they were all different
   };
   /// By schema definition object; emptied when the display schemas change.
   std::unordered_map<qelmetadata::SchemaDefinition const*, SchemaFacts> schemaFacts;

@@ -447,6 +447,37 @@ TEST_F(MetadataViewTest, RowsTakeTheEntriesTheirPathsHaveInTheRegisteredSchema) 
   }
 }
 
+TEST_F(MetadataViewTest, RowsOfPropertiesRenamedInPlaceTakeTheEntryOfTheFirstOfTheirName) {
+  // Between rebuilds of one panel the registered schema's properties are renamed in place, so
+  // that a name comes to be repeated, earlier or later in the schema, and then is not; each time
+  // the panel shows what a new panel shows. The labels tell which entry a row was tested with.
+  SchemaP const renamed = qeltest::SchemaBuilder("ren", "Renamed")
+                              .Text("take", "Clapper")
+                              .Text("scene", "Slate")
+                              .Text("shot", "Board")
+                              .Register();
+  struct Step {
+    std::size_t position;
+    char const* name;  // the property's new name; null: unchanged
+    char16_t const* search;
+  } const steps[] = {
+      {0, nullptr, u"slate"}, {1, "take", u"slate"}, {1, nullptr, u"clapper"},
+      {0, "shot", u"board"},  {1, "scene", u"slate"}, {0, "take", u"board"},
+      {2, "take", u"board"},  {2, "shot", u"board"},
+  };
+  qeltest::PanelOfSize panel(300, 400, MakeSchemaDefinitionRange({renamed}));
+  for (auto const& step : steps) {
+    if (step.name) renamed->properties[step.position]->name = step.name;
+    SCOPED_TRACE(renamed->properties[0]->name + " " + renamed->properties[1]->name + " " +
+                 renamed->properties[2]->name + ": " + qelcore::utility::UTF16to8(step.search));
+    panel.view->SetRapidFindString(step.search);
+    panel.view->RefilterMetadataFieldsForRapidFindString();
+    qeltest::PanelOfSize fresh(300, 400, MakeSchemaDefinitionRange({renamed}));
+    fresh.view->SetRapidFindString(step.search);
+    EXPECT_EQ(Outline(*panel.view), Outline(*fresh.view));
+  }
+}
+
 TEST_F(MetadataViewTest, SearchTextThatFoldsTheSameDoesNotRebuild) {
   qeltest::PanelOfSize panel(300, 400, AllThree());
   panel.view->SetRapidFindString(u"ABC");
