@@ -611,15 +611,17 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
       candidate.schemaNamespace = schema->schemaNamespace;
     }
     candidate.propertyPath = property->name;
-    candidate.propertyName = property->name;
-    if (candidate.propertyNamespace != schema->schemaNamespace) {
-      candidate.propertyNamespace = schema->schemaNamespace;
-    }
     if (ownEntries && kept->oneStep) {
-      // The facts hold the property as an entry, so that no reference is counted per test.
+      // The facts hold the property as an entry, so that no reference is counted per test. The
+      // path's name and property namespace are written when it is to have a row: most paths
+      // are tested and left for the next property.
       if (kept->entry != property) kept->entry = property;
       AppendOwnPathToTree(std::move(candidate), parent, forced, kept->entry, kept);
     } else {
+      candidate.propertyName = property->name;
+      if (candidate.propertyNamespace != schema->schemaNamespace) {
+        candidate.propertyNamespace = schema->schemaNamespace;
+      }
       AppendOwnPathToTree(std::move(candidate), parent, forced);
     }
   }
@@ -649,6 +651,13 @@ namespace {
 // the entry held in the rebuild before.
 void AssignIfDifferent(U8String& to, U8String const& from) {
   if (to != from) to = from;
+}
+
+// The rest of a schema walk's one-step property path, written once the path is to have a row or
+// child paths: its name is its property path, and its property's namespace is the schema's.
+void CompleteSchemaPropertyPath(qelmetadata::Path& path) {
+  AssignIfDifferent(path.propertyName, path.propertyPath);
+  AssignIfDifferent(path.propertyNamespace, path.schemaNamespace);
 }
 
 // path = first, with first's property path from position firstPrefixLength on put after prefix:
@@ -732,6 +741,20 @@ bool MetadataView::ChildPathsLikeBefore(Path const& path, EntryP const& entry,
 
 void MetadataView::AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced,
                                        EntryP const& entry, PropertyFacts* facts) {
+  if (MayHaveChildPaths(entry)) {
+    if (facts != nullptr) CompleteSchemaPropertyPath(path);
+    AppendOwnStructuredPathToTree(std::move(path), parent, forced, entry, facts);
+    return;
+  }
+  // A leaf, the common case: no child paths to ask for or make.
+  if (!ShouldAppendPathToTree(path, forced, entry, true, facts)) return;
+  if (facts != nullptr) CompleteSchemaPropertyPath(path);
+  NewPathRow const made = InsertPathRow(tree->CreateAndAppendRow(parent, true), std::move(path));
+  NoteBuiltRow(made.row, &made.path, nullptr);
+}
+
+void MetadataView::AppendOwnStructuredPathToTree(Path&& path, RowP const& parent, bool forced,
+                                                 EntryP const& entry, PropertyFacts* facts) {
   // The child paths: those the framework gives, or (followed) those known for the entry, whose
   // paths are made one at a time as their rows are, with this path in front.
   std::vector<Path> children;

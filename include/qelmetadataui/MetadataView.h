@@ -180,11 +180,14 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   /// AppendPathToTree for a path of the rebuild's own: the new row's entry in pathRows takes it
   /// over; without a row it is left as it was.
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced);
-  /// The same for a path whose entry definition (possibly empty) is known.
   /// The same for a path whose entry definition (possibly empty) is known; facts, when given, are
-  /// those kept for the path's property (a one-step path of the schema walk, whose entry it is).
+  /// those kept for the path's property (a one-step path of the schema walk, whose entry it is,
+  /// and whose name and property namespace are still to be written).
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry,
                            PropertyFacts* facts = nullptr);
+  /// AppendOwnPathToTree for an entry that may have child paths (a structure or an array).
+  void AppendOwnStructuredPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry,
+                                     PropertyFacts* facts);
   /// Whether the entry's label, case-folded, contains the search text; the folded labels are kept.
   bool EntryLabelMatchesSearch(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
   void IncludeAllPathsInCurrentSchemas();

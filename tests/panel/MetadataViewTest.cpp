@@ -72,6 +72,30 @@ class MetadataViewTest : public ::testing::Test {
     return MakeSchemaDefinitionRange({shots, sound, misc});
   }
 
+  /// Every row of a schema property holds the whole path the framework makes for it: the name,
+  /// the property's namespace and the read-only flag as well as the namespace and property path.
+  void ExpectPropertyRowsHoldWholePaths(qeltest::InspectableMetadataView const& view) const {
+    for (auto const& row : view.PathRows()) {
+      Path const& path = row.second;
+      if (path.propertyPath.find_first_of("/[") != std::string::npos) continue;
+      SCOPED_TRACE(path.propertyPath);
+      boost::shared_ptr<qelmetadata::PropertyDefinition> property;
+      SchemaP owner;
+      for (SchemaP const& schema : {shots, sound, misc}) {
+        if (schema->schemaNamespace != path.schemaNamespace) continue;
+        for (auto const& p : schema->properties) {
+          if (!property && p->name == path.propertyPath) property = p;
+        }
+        owner = schema;
+      }
+      ASSERT_TRUE(property);
+      Path const made = qelmetadata::CreatePathFromSchemaProperty(owner, property);
+      EXPECT_EQ(path.propertyName, made.propertyName);
+      EXPECT_EQ(path.propertyNamespace, made.propertyNamespace);
+      EXPECT_EQ(path.readOnly, made.readOnly);
+    }
+  }
+
   qeltest::ScopedMetadataFramework framework;
   SchemaP const shots;
   SchemaP const sound;
@@ -362,6 +386,7 @@ TEST_F(MetadataViewTest, ASearchShowsTheRowsAFreshPanelShowsWhateverCameBefore) 
     fresh.view->SetProvider(provider);
     fresh.view->SetRapidFindString(step.search);
     EXPECT_EQ(Outline(*panel.view), Outline(*fresh.view));
+    ExpectPropertyRowsHoldWholePaths(*panel.view);
   }
 }
 
