@@ -6,6 +6,7 @@
 
 #include <qelmetadataui/MetadataView.h>
 
+#include <boost/make_shared.hpp>
 #include <qelcore/Strings.h>
 #include <qelmetadata/MetaDataProvider.h>
 #include <qelmetadata/PathQueries.h>
@@ -156,8 +157,8 @@ void MetadataView::CreateViewForRow_PathLabel(RowP row, boost::intrusive_ptr<Met
     box->SetText(entry ? entry->label : U16String());
     Row* const rawRow = row.get();
     box->NotifyWhenChanged(MakeMessageFunction<UI_ButtonChangedMessage>(
-        [this, rawRow, path](UI_ButtonChangedMessage* message) {
-          OnPathCheckbox(message, rawRow, path);
+        [this, rawRow, held = boost::make_shared<Path const>(path)](UI_ButtonChangedMessage* message) {
+          OnPathCheckbox(message, rawRow, *held);
         }));
     // A forced-on leaf shows checked and disabled from its first views on, so that no click can
     // take it out of the selection.
@@ -179,7 +180,9 @@ void MetadataView::CreateViewForRow_PathValue(RowP, boost::intrusive_ptr<Metadat
   if (!provider) return;
   qelmetadata::Value const value(path, provider);
   MessageNotifier const onChange(new boost::function<void(MessageT<UI_Node>*)>(
-      [this, path](MessageT<UI_Node>* message) { ControlCallBackFunction(message, path); }));
+      [this, held = boost::make_shared<Path const>(path)](MessageT<UI_Node>* message) {
+        ControlCallBackFunction(message, *held);
+      }));
   boost::shared_ptr<Control> const control =
       ControlFactory(value, cell, readOnlyPaths.count(path) != 0, onChange);
   if (!control || !control->view) return;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <boost/make_shared.hpp>
 #include <qelmetadata/Framework.h>
 #include <qelmetadata/PathQueries.h>
 #include <qelmetadata/SchemaRegistry.h>
@@ -131,14 +132,19 @@ template <class X>
 boost::function<void()> ConnectControl(Value const& value, boost::intrusive_ptr<X> const& control,
                                        qelui::ui::MessageNotifier const& onChange) {
   // The bindings ignore what they are called with (the message, the XMP object): both directions
-  // work through a scope on the provider of their own.
+  // work through a scope on the provider of their own. Each holds a copy of the value of its own,
+  // made once and held by a shared pointer: a function object copies its target a few times as it
+  // is built, and this way those copies copy no path.
+  auto const ownCopy = [&value]() { return boost::make_shared<Value const>(value); };
   qelui::ui::MessageNotifier const valueBinding(new boost::function<void(qelui::ui::MessageT<qelui::ui::UI_Node>*)>(
-      [value, control](qelui::ui::MessageT<qelui::ui::UI_Node>*) { Updates<X>::ToMetadata(value, control); }));
+      [held = ownCopy(), control](qelui::ui::MessageT<qelui::ui::UI_Node>*) {
+        Updates<X>::ToMetadata(*held, control);
+      }));
   boost::shared_ptr<qelmetadata::MetaDataChangedFunction> const providerBinding(
       new qelmetadata::MetaDataChangedFunction(
-          [value, control](__XMPMeta__*) { Updates<X>::ToControl(value, control); }));
-  boost::shared_ptr<boost::function<void()>> const writingBinding(
-      new boost::function<void()>([value, control]() { Updates<X>::ToControl(value, control); }));
+          [held = ownCopy(), control](__XMPMeta__*) { Updates<X>::ToControl(*held, control); }));
+  boost::shared_ptr<boost::function<void()>> const writingBinding(new boost::function<void()>(
+      [held = ownCopy(), control]() { Updates<X>::ToControl(*held, control); }));
 
   // The value binding goes first: the control calls its functions in registration order, so the
   // edit is stored by the time the caller's notifier reads it back.
