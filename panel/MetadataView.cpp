@@ -453,22 +453,23 @@ MetadataView::Path& MetadataView::NextRowPath() {
   return spareRowEntries.back().mapped();
 }
 
-MetadataView::NewPathRow MetadataView::InsertPathRow(RowP const& row, Path&& path) {
+MetadataView::NewPathRow MetadataView::InsertPathRow(RowP&& row, Path&& path) {
+  // The row is moved into its entry: its reference count is not touched on the way.
   PathRowMap::node_type entry;
   if (!spareRowEntries.empty() && &spareRowEntries.back().mapped() == &path) {
     // Made in the entry itself (NextRowPath): the path stays where it is.
     entry = std::move(spareRowEntries.back());
     spareRowEntries.pop_back();
-    entry.key() = row;
+    entry.key() = std::move(row);
   } else if (spareRowEntries.empty()) {
     // A new entry, made in a map of its own and taken out of it.
     PathRowMap made;
-    made.emplace(row, std::move(path));
+    made.emplace(std::move(row), std::move(path));
     entry = made.extract(made.begin());
   } else {
     entry = std::move(spareRowEntries.back());
     spareRowEntries.pop_back();
-    entry.key() = row;
+    entry.key() = std::move(row);
     // Copied, not moved: the strings of the entry keep their room, and so do those of a path the
     // caller fills again for the next row.
     entry.mapped() = path;

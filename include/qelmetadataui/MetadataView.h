@@ -418,7 +418,7 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
     RowP const& row;
     Path const& path;
   };
-  NewPathRow InsertPathRow(RowP const& row, Path&& path);
+  NewPathRow InsertPathRow(RowP&& row, Path&& path);
   /// The path of the entry the next new row takes, to make the row's path in: given to
   /// InsertPathRow it stays where it is; one that gets no row is left for the next.
   Path& NextRowPath();
