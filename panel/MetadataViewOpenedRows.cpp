@@ -213,12 +213,16 @@ void MetadataView::OpenBuiltRows(bool searching) {
   // order. A key goes in with the path of its first row and, when more rows have it, into the
   // repeated keys with the second's, as NoteKey records them one row at a time; taken in order,
   // each goes in at the end of its map without a search down it.
+  //
+  // While searching there is nothing to do: every row was made open, NoteBuiltRow left each open,
+  // and nothing is recorded.
+  if (searching) return;
   struct RowsOfKey {
     Path const* first = nullptr;
     Path const* second = nullptr;
     int rows = 0;
   };
-  std::vector<RowsOfKey> byPlace(searching ? 0 : openedRows.openedPaths.size());
+  std::vector<RowsOfKey> byPlace(openedRows.openedPaths.size());
   for (BuiltRow const& built : builtRows) {
     RowP const& row = *built.row;
     bool const open = built.open;
@@ -228,7 +232,7 @@ void MetadataView::OpenBuiltRows(bool searching) {
     } else {
       tree->CloseRow(row);
     }
-    if (!open || !displayed || searching) continue;
+    if (!open || !displayed) continue;
     if (built.path != nullptr && built.openedPlace < byPlace.size()) {
       RowsOfKey& key = byPlace[built.openedPlace];
       if (key.rows == 0) {
@@ -245,7 +249,7 @@ void MetadataView::OpenBuiltRows(bool searching) {
   }
   // When every remembered path has a row with that very path (the flag and the names too), and no
   // other row was recorded, the record's paths are openedRows' own: they are not copied.
-  bool same = !searching && treeOpenedRows.openedPaths.empty();
+  bool same = treeOpenedRows.openedPaths.empty();
   auto remembered = openedRows.openedPaths.begin();
   for (std::size_t place = 0; same && place < byPlace.size(); ++place, ++remembered) {
     Path const* first = byPlace[place].first;
