@@ -112,7 +112,9 @@ void FoldValueText(std::string_view text, U16String& out) {
 struct AsciiFolding {
   unsigned char of[256];
   constexpr AsciiFolding() : of() {
-    for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (int c = 0; c < 256; ++c) {
+      of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
   }
 };
 constexpr AsciiFolding kAsciiFolding;
@@ -144,7 +146,9 @@ bool ValueContainsText(std::string_view text, U16String const& foldedSearch,
   std::size_t const length = foldedSearch.size();
   if (length == 0) return true;
   if (length > text.size()) return false;
-  auto const unit = [&text](std::size_t at) { return kAsciiFolding.of[static_cast<unsigned char>(text[at])]; };
+  auto const unit = [&text](std::size_t at) {
+    return kAsciiFolding.of[static_cast<unsigned char>(text[at])];
+  };
   char16_t const first = foldedSearch[0];
   for (std::size_t start = 0, last = text.size() - length; start <= last; ++start) {
     if (unit(start) != first) continue;
@@ -341,7 +345,9 @@ void MetadataView::PopulateTreeValues() {
     // largest rebuild for the view's life.
     spareRowEntries.clear();
     constexpr std::size_t kKeptSpareRoom = std::size_t(1) << 16;
-    if (spareRowEntries.capacity() > kKeptSpareRoom) std::vector<PathRowMap::node_type>().swap(spareRowEntries);
+    if (spareRowEntries.capacity() > kKeptSpareRoom) {
+      std::vector<PathRowMap::node_type>().swap(spareRowEntries);
+    }
   }
   {
     Tree::ScDeferLayoutForOpenAndCloseRow const defer(tree.get());
@@ -584,7 +590,8 @@ void MetadataView::AppendSchemaChildPaths(SchemaP const& schema, RowP const& par
     facts = &kept;
   }
   bool namesAsRecorded = facts != nullptr && facts->namesDifferent;
-  bool ownEntries = registered && (namesAsRecorded || PropertyNamesAreUnique(*schema, propertyNameTable));
+  bool ownEntries =
+      registered && (namesAsRecorded || PropertyNamesAreUnique(*schema, propertyNameTable));
   auto const& properties = schema->properties;
   for (std::size_t position = 0; position < properties.size(); ++position) {
     PrefetchPropertyAhead(properties, facts, position);

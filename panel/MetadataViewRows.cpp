@@ -157,9 +157,8 @@ void MetadataView::CreateViewForRow_PathLabel(RowP row, boost::intrusive_ptr<Met
     box->SetText(entry ? entry->label : U16String());
     Row* const rawRow = row.get();
     box->NotifyWhenChanged(MakeMessageFunction<UI_ButtonChangedMessage>(
-        [this, rawRow, held = boost::make_shared<Path const>(path)](UI_ButtonChangedMessage* message) {
-          OnPathCheckbox(message, rawRow, *held);
-        }));
+        [this, rawRow, held = boost::make_shared<Path const>(path)](
+            UI_ButtonChangedMessage* message) { OnPathCheckbox(message, rawRow, *held); }));
     // A forced-on leaf shows checked and disabled from its first views on, so that no click can
     // take it out of the selection.
     UpdatePathCheckbox(path, box, forcedOnPaths, selectedPaths);

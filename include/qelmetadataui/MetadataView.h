@@ -186,8 +186,8 @@ class QELMETADATAUI_API MetadataView : public qelui::ui::UI_SubView {
   void AppendOwnPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry,
                            PropertyFacts* facts = nullptr);
   /// AppendOwnPathToTree for an entry that may have child paths (a structure or an array).
-  void AppendOwnStructuredPathToTree(Path&& path, RowP const& parent, bool forced, EntryP const& entry,
-                                     PropertyFacts* facts);
+  void AppendOwnStructuredPathToTree(Path&& path, RowP const& parent, bool forced,
+                                     EntryP const& entry, PropertyFacts* facts);
   /// Whether the entry's label, case-folded, contains the search text; the folded labels are kept.
   bool EntryLabelMatchesSearch(boost::shared_ptr<qelmetadata::EntryDefinition> const& entry);
   void IncludeAllPathsInCurrentSchemas();
